@@ -1,0 +1,21 @@
+// deal: packs the groups of a size list onto as few discs as possible and writes the
+// assignment (c1.txt) and the report (c2.txt).
+#include "command_line.h"
+#include "error_report.h"
+#include "platform.h"
+#include "run.h"
+
+int main(int argc, char** argv) {
+    platform::init_console();
+    deal_settings settings;
+    if (!parse_command_line(argc, argv, settings)) {
+        print_usage();
+        return platform::exit_usage;
+    }
+    try {
+        run_deal(settings);
+    } catch (ko_error error) {
+        return platform::report_deal_error(error);
+    }
+    return platform::exit_success;
+}

@@ -1,0 +1,3 @@
+#include "run.h"
+
+void run_deal(deal_settings&) {}

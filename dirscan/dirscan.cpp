@@ -1,0 +1,3 @@
+#include "dirscan.h"
+
+int run_dirscan(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+#pragma once
+// dirscan: placeholder until the program is written.
+int run_dirscan(int argc, char** argv);

@@ -1,0 +1,74 @@
+// Every place that raises a ko_error, with the source name and the fixed line value it reports.
+// The values are part of what users see in an error report, so they never follow the code's
+// own line numbers.
+#pragma once
+
+#include <cstdint>
+
+namespace place {
+
+namespace ko_array {
+constexpr const char* source = "ko_array";
+constexpr uint32_t copy_table = 13;
+constexpr uint32_t copy_element = 15;
+constexpr uint32_t append_table = 30;
+constexpr uint32_t append_element = 35;
+constexpr uint32_t resize_table = 52;
+constexpr uint32_t resize_element = 58;
+constexpr uint32_t assign_table = 85;
+constexpr uint32_t assign_element = 87;
+constexpr uint32_t value_copy = 104;
+constexpr uint32_t value_append = 115;
+}  // namespace ko_array
+
+namespace ko_string {
+constexpr const char* source = "ko_string";
+constexpr uint32_t construct = 19;
+constexpr uint32_t copy = 26;
+constexpr uint32_t assign = 39;
+}  // namespace ko_string
+
+namespace deal {
+constexpr const char* source = "deal";
+constexpr uint32_t shuffle_buffer = 101;
+constexpr uint32_t size_list_open = 189;
+constexpr uint32_t size_list_too_large = 190;  // the list does not fit the 32-bit streams
+constexpr uint32_t size_list_memory = 192;
+constexpr uint32_t group_too_large = 248;
+constexpr uint32_t assignment_open = 518;
+constexpr uint32_t assignment_write = 519;  // a short write or a failed close of c1.txt
+constexpr uint32_t report_open = 533;
+constexpr uint32_t report_write = 534;  // a short write or a failed close of c2.txt
+}  // namespace deal
+
+namespace dirscan {
+constexpr const char* source = "dirscan";
+constexpr uint32_t folder_open = 13;
+constexpr uint32_t unusable_name = 30;  // a name the chain cannot carry
+constexpr uint32_t output_open = 40;
+constexpr uint32_t name_write = 42;
+constexpr uint32_t line_end_write = 43;
+constexpr uint32_t output_close = 44;
+}  // namespace dirscan
+
+namespace movegen {
+constexpr const char* source = "movegen";
+constexpr uint32_t assignment_open = 15;
+constexpr uint32_t move_open = 16;
+constexpr uint32_t undo_open = 17;
+constexpr uint32_t assignment_read = 18;  // a read error while reading c1.txt
+constexpr uint32_t unsafe_name = 19;      // a name that would reach outside the folder
+constexpr uint32_t move_write = 20;       // a short write or a failed close of b.bat
+constexpr uint32_t undo_write = 21;       // a short write or a failed close of b2.bat
+}  // namespace movegen
+
+namespace weigher {
+constexpr const char* source = "weigher";
+constexpr uint32_t file_list_open = 10;
+constexpr uint32_t file_list_read = 11;
+constexpr uint32_t entry_unreadable = 20;
+constexpr uint32_t size_list_open = 30;
+constexpr uint32_t size_list_write = 31;
+}  // namespace weigher
+
+}  // namespace place

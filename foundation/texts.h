@@ -1,0 +1,68 @@
+// The programs' own fixed texts, each in the two forms it can take: the Shift-JIS bytes that
+// files, message boxes and Shift-JIS consoles get, and the same characters in UTF-8 for a
+// console whose locale is UTF-8. File names never pass through here.
+#pragma once
+
+#include <cstddef>
+
+namespace texts {
+
+struct fixed_text {
+    const char* sjis;
+    const char* utf8;
+};
+
+extern const fixed_text no_storage_shuffle;
+extern const fixed_text size_list_open;
+extern const fixed_text size_list_too_large;
+extern const fixed_text not_enough_memory;
+extern const fixed_text too_large;
+extern const fixed_text assignment_open;
+extern const fixed_text assignment_write;
+extern const fixed_text report_open;
+extern const fixed_text report_write;
+extern const fixed_text report_location;
+extern const fixed_text report_other;
+extern const fixed_text report_caption;
+extern const fixed_text disc_count_line;
+extern const fixed_text usage_line_2;
+extern const fixed_text usage_line_3;
+extern const fixed_text usage_line_4;
+extern const fixed_text usage_line_5;
+extern const fixed_text usage_line_6;
+extern const fixed_text usage_line_7;
+extern const fixed_text usage_line_8;
+extern const fixed_text usage_line_9;
+extern const fixed_text usage_line_10;
+extern const fixed_text usage_line_11;
+extern const fixed_text folder_open;
+extern const fixed_text unusable_name;
+extern const fixed_text output_open;
+extern const fixed_text output_write;
+extern const fixed_text c1_open;
+extern const fixed_text c1_read;
+extern const fixed_text unsafe_name;
+extern const fixed_text b_open;
+extern const fixed_text b2_open;
+extern const fixed_text b_write;
+extern const fixed_text b2_write;
+extern const fixed_text file_list_open;
+extern const fixed_text file_list_read;
+extern const fixed_text entry_unreadable;
+extern const fixed_text size_list_create;
+extern const fixed_text size_list_write;
+
+// Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
+extern const fixed_text* const all[];
+extern const size_t all_count;
+
+// The form of a fixed text to show on a console: UTF-8 when `utf8_console`, else Shift-JIS.
+inline const char* for_console(const fixed_text& t, bool utf8_console) {
+    return utf8_console ? t.utf8 : t.sjis;
+}
+
+// The console form of a Shift-JIS text that is one of the fixed texts (found by its bytes);
+// any other text comes back unchanged.
+const char* console_form_of(const char* sjis, bool utf8_console);
+
+}  // namespace texts

@@ -1,0 +1,3 @@
+#include "movegen.h"
+
+int run_movegen(int, char**) { return 0; }

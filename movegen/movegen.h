@@ -1,0 +1,3 @@
+#pragma once
+// movegen: placeholder until the program is written.
+int run_movegen(int argc, char** argv);

@@ -1,0 +1,50 @@
+// The services the programs take from the operating system, one small interface each. One
+// implementation file per platform (platform_posix.cpp, platform_win32.cpp), picked by the build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Prepares the standard streams: byte mode, so that a line feed stays one byte.
+void init_console();
+
+// True when the console shows UTF-8, so that the system's Shift-JIS texts are shown converted.
+// Always false on Windows, whose console takes the Shift-JIS bytes as they are.
+bool console_is_utf8();
+
+// A modal error report: the message box on Windows; elsewhere the caption and the text on
+// standard error, waiting for Enter only when standard input and standard error are terminals.
+void show_error_box(const char* caption, const char* text);
+
+// True when the given standard stream (0, 1 or 2) is a terminal.
+bool is_terminal(int fd);
+
+// Milliseconds of wall-clock time since the process started (a steady clock).
+int32_t clock_ms();
+
+// Directory reader: open a folder, read entry names (".", ".." included) until the end, close.
+struct directory;
+directory* open_directory(const char* path);  // null when it cannot be opened; caller closes
+bool read_directory(directory* dir, std::string& name);  // false at the end or on failure
+void close_directory(directory* dir);
+
+// What an entry is, without following a final symbolic link.
+enum class entry_kind { missing, file, folder, link, other };
+struct entry_info {
+    entry_kind kind;
+    int64_t size;  // bytes of a file or of a link itself; 0 otherwise
+    int error;     // the system's error number when the entry could not be examined, else 0
+};
+entry_info examine_entry(const char* path);
+
+// Renames `from` to `to` and never replaces an existing `to`. 0 on success, else an error number.
+int rename_no_replace(const char* from, const char* to);
+int make_directory(const char* path);    // 0 or an error number
+int remove_directory(const char* path);  // removes only an empty folder; 0 or an error number
+
+// The text of an error number, for messages.
+std::string error_text(int error);
+
+}  // namespace platform

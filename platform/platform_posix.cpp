@@ -1,0 +1,128 @@
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // renameat2
+#endif
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+
+namespace platform {
+
+namespace {
+
+const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+
+bool names_utf8(const char* value) {
+    std::string v(value);
+    for (char& c : v) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+void init_console() {}
+
+// The locale's character set, as the usual variables name it: the first of LC_ALL, LC_CTYPE and
+// LANG that is set and not empty decides.
+bool console_is_utf8() {
+    static const bool utf8 = [] {
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(name);
+            if (value != nullptr && *value != '\0') return names_utf8(value);
+        }
+        return false;
+    }();
+    return utf8;
+}
+
+void show_error_box(const char* caption, const char* text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "[%s]\n%s\n", caption, text);
+    if (is_terminal(0) && is_terminal(2)) {
+        std::fputs("[OK: Enter]", stderr);
+        std::fflush(stderr);
+        int c;
+        while ((c = std::getchar()) != EOF && c != '\n') {
+        }
+        std::fputc('\n', stderr);
+    }
+    std::fflush(stderr);
+}
+
+bool is_terminal(int fd) { return isatty(fd) == 1; }
+
+int32_t clock_ms() {
+    auto elapsed = std::chrono::steady_clock::now() - process_start;
+    return static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+struct directory {
+    DIR* handle;
+};
+
+directory* open_directory(const char* path) {
+    DIR* handle = opendir(path);
+    if (handle == nullptr) return nullptr;
+    return new directory{handle};
+}
+
+bool read_directory(directory* dir, std::string& name) {
+    errno = 0;
+    struct dirent* entry = readdir(dir->handle);
+    if (entry == nullptr) return false;
+    name = entry->d_name;
+    return true;
+}
+
+void close_directory(directory* dir) {
+    if (dir == nullptr) return;
+    closedir(dir->handle);
+    delete dir;
+}
+
+entry_info examine_entry(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {entry_kind::missing, 0, errno};
+        return {entry_kind::other, 0, errno};
+    }
+    if (S_ISREG(st.st_mode)) return {entry_kind::file, static_cast<int64_t>(st.st_size), 0};
+    if (S_ISDIR(st.st_mode)) return {entry_kind::folder, 0, 0};
+    if (S_ISLNK(st.st_mode)) return {entry_kind::link, static_cast<int64_t>(st.st_size), 0};
+    return {entry_kind::other, 0, 0};
+}
+
+int rename_no_replace(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot rename without replacing: a hard link fails on an existing name,
+    // so link then unlink for a file; a folder cannot be linked, so test first.
+    struct stat st;
+    if (lstat(from, &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) {
+        if (link(from, to) != 0) return errno;
+        if (unlink(from) != 0) return errno;
+        return 0;
+    }
+    if (lstat(to, &st) == 0) return EEXIST;
+    if (rename(from, to) != 0) return errno;
+    return 0;
+}
+
+int make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
+
+int remove_directory(const char* path) { return rmdir(path) == 0 ? 0 : errno; }
+
+std::string error_text(int error) { return std::strerror(error); }
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "runbat.h"
+
+int main(int argc, char** argv) { return run_runbat(argc, argv); }

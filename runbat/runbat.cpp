@@ -1,0 +1,3 @@
+#include "runbat.h"
+
+int run_runbat(int, char**) { return 0; }

@@ -1,0 +1,3 @@
+#include "weigher.h"
+
+int main(int argc, char** argv) { return run_weigher(argc, argv); }

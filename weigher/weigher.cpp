@@ -1,0 +1,3 @@
+#include "weigher.h"
+
+int run_weigher(int, char**) { return 0; }
