@@ -1,0 +1,47 @@
+// Support for the end-to-end tests: run a built program in a scratch folder and look at the
+// files it leaves. The same tests run against the native programs and, under Wine, against the
+// Windows build: KO_PROGRAMS names the folder of the programs, KO_EXE_SUFFIX their suffix
+// (".exe"), KO_RUNNER a program that runs them ("wine").
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct run_result {
+    int status;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs program `name` ("deal", "dirscan", ...) with `args` in folder `cwd`, standard input from
+// /dev/null, under a time limit. `env` entries ("NAME=value") are added to the environment.
+run_result run_program(const std::string& name, const std::vector<std::string>& args,
+                       const std::string& cwd, const std::vector<std::string>& env = {});
+
+// True when the programs run under a runner such as Wine (some checks only apply natively).
+bool under_runner();
+
+// The path of a built program or script, for tests that need it.
+std::string program_path(const std::string& name);
+
+// A fresh folder, removed with everything in it when the object goes.
+class scratch_folder {
+public:
+    scratch_folder();
+    ~scratch_folder();
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    const std::string& path() const { return root; }
+    std::string at(const std::string& relative) const { return root + "/" + relative; }
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;  // fails the test if missing
+    bool exists(const std::string& relative) const;
+
+private:
+    std::string root;
+};
+
+}  // namespace e2e
