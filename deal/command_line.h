@@ -2,6 +2,8 @@
 // command line that is not accepted.
 #pragma once
 
+#include <string>
+
 #include "deal_settings.h"
 
 // Applies the options after the program name to `settings`. Returns false when the usage text
@@ -10,3 +12,11 @@ bool parse_command_line(int argc, char** argv, deal_settings& settings);
 
 // Writes the usage text to standard output.
 void print_usage();
+
+// The usage text: the banner with the build date and time, then the fixed lines, in UTF-8 for
+// a UTF-8 console and in Shift-JIS otherwise.
+std::string usage_text(bool utf8_console);
+
+// The banner line, from a date and a time in the compiler's forms ("Mar  5 2024", "09:03:07"):
+// "deal.exe () Mar 5 2024 09:03:07\n\n". The padding of a one-digit day is dropped.
+std::string usage_banner(const char* build_date, const char* build_time);
