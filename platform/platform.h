@@ -41,6 +41,9 @@ entry_info examine_entry(const char* path);
 
 // Renames `from` to `to` and never replaces an existing `to`. 0 on success, else an error number.
 int rename_no_replace(const char* from, const char* to);
+// Renames `from` to `to`, replacing an existing `to` in one step. 0 on success, else an error
+// number.
+int replace_file(const char* from, const char* to);
 int make_directory(const char* path);    // 0 or an error number
 int remove_directory(const char* path);  // removes only an empty folder; 0 or an error number
 

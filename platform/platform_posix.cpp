@@ -119,6 +119,8 @@ int rename_no_replace(const char* from, const char* to) {
     return 0;
 }
 
+int replace_file(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
+
 int make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 
 int remove_directory(const char* path) { return rmdir(path) == 0 ? 0 : errno; }

@@ -90,6 +90,13 @@ int rename_no_replace(const char* from, const char* to) {
     return EACCES;
 }
 
+int replace_file(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
+    DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ENOENT;
+    return EACCES;
+}
+
 int make_directory(const char* path) {
     if (CreateDirectoryA(path, nullptr)) return 0;
     return GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
