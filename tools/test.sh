@@ -6,3 +6,16 @@ cd "$root"
 tools/setup.sh base
 tools/build.sh build
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+
+# The same suites again, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
+# sanitizers exit with statuses of their own, so that a report is never taken for a program's
+# error status 1.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-exitcode=86:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-exitcode=87:print_stacktrace=1:halt_on_error=1}
+tools/build.sh build-sanitize -DKO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
+
+# The libFuzzer targets (clang): a short bounded run of each over its seed corpus.
+tools/setup.sh fuzz
+tools/build.sh build-fuzz -DKO_FUZZ=ON -DKO_TESTS=OFF -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir build-fuzz -L fuzz --output-on-failure --no-tests=error -j "$(nproc)"
