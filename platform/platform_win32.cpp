@@ -1,3 +1,6 @@
+// The Windows side of the platform layer: the error box, byte-mode standard streams, the clock,
+// the directory reader over FindFirstFileA, and the file operations of the ANSI API, so that
+// names stay in the system's code page as the file system gives them.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -5,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform.h"
@@ -12,22 +16,70 @@
 namespace platform {
 
 namespace {
+
 const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
+
+// The report as the other platforms write it, for when no box can be shown.
+void write_report(const char* caption, const char* text) {
+    std::fprintf(stderr, "[%s]\n%s\n", caption, text);
+    std::fflush(stderr);
 }
+
+// Set by the test harness only: a box would wait for a click that never comes.
+bool error_box_disabled() {
+    const char* value = std::getenv("KO_NO_ERROR_BOX");
+    return value != nullptr && *value != '\0';
+}
+
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        case ERROR_DIR_NOT_EMPTY:
+            return ENOTEMPTY;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        default:
+            return EACCES;
+    }
+}
+
+}  // namespace
 
 void init_console() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-bool console_is_utf8() { return false; }
+bool console_is_utf8() {
+    return false;
+}
 
 void show_error_box(const char* caption, const char* text) {
     std::fflush(stdout);
-    MessageBoxA(nullptr, text, caption, MB_ICONERROR);
+    if (error_box_disabled()) {
+        write_report(caption, text);
+        return;
+    }
+    // Without a desktop (a service, Wine without a display) the box fails at once; the report
+    // then goes to standard error rather than nowhere.
+    if (MessageBoxA(nullptr, text, caption, MB_ICONERROR) <= 0)
+        write_report(caption, text);
 }
 
-bool is_terminal(int fd) { return _isatty(fd) != 0; }
+bool is_terminal(int fd) {
+    return _isatty(fd) != 0;
+}
 
 int32_t clock_ms() {
     auto elapsed = std::chrono::steady_clock::now() - process_start;
@@ -36,7 +88,7 @@ int32_t clock_ms() {
 }
 
 struct directory {
-    HANDLE handle;
+    HANDLE handle;  // INVALID_HANDLE_VALUE for a folder without entries
     WIN32_FIND_DATAA data;
     bool pending;  // data holds an entry not yet handed out
 };
@@ -45,65 +97,64 @@ directory* open_directory(const char* path) {
     std::string pattern = std::string(path) + "\\*";
     directory* dir = new directory;
     dir->handle = FindFirstFileA(pattern.c_str(), &dir->data);
-    if (dir->handle == INVALID_HANDLE_VALUE) {
+    dir->pending = dir->handle != INVALID_HANDLE_VALUE;
+    // A drive's root has no "." and "..": when empty, the search finds nothing at all.
+    if (!dir->pending && GetLastError() != ERROR_FILE_NOT_FOUND) {
         delete dir;
         return nullptr;
     }
-    dir->pending = true;
     return dir;
 }
 
 bool read_directory(directory* dir, std::string& name) {
-    if (!dir->pending && !FindNextFileA(dir->handle, &dir->data)) return false;
+    if (dir->handle == INVALID_HANDLE_VALUE)
+        return false;
+    if (!dir->pending && !FindNextFileA(dir->handle, &dir->data))
+        return false;
     dir->pending = false;
     name = dir->data.cFileName;
     return true;
 }
 
 void close_directory(directory* dir) {
-    if (dir == nullptr) return;
-    FindClose(dir->handle);
+    if (dir == nullptr)
+        return;
+    if (dir->handle != INVALID_HANDLE_VALUE)
+        FindClose(dir->handle);
     delete dir;
 }
 
 entry_info examine_entry(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
-        DWORD e = GetLastError();
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
-            return {entry_kind::missing, 0, ENOENT};
-        }
-        return {entry_kind::other, 0, EACCES};
+        int error = errno_of(GetLastError());
+        return {error == ENOENT ? entry_kind::missing : entry_kind::other, 0, error};
     }
     int64_t size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return {entry_kind::link, 0, 0};
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {entry_kind::folder, 0, 0};
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return {entry_kind::link, 0, 0};
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {entry_kind::folder, 0, 0};
     return {entry_kind::file, size, 0};
 }
 
 int rename_no_replace(const char* from, const char* to) {
-    // MoveFileExA without MOVEFILE_REPLACE_EXISTING fails on an existing destination.
-    if (MoveFileExA(from, to, 0)) return 0;
-    DWORD e = GetLastError();
-    if (e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS) return EEXIST;
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ENOENT;
-    return EACCES;
-}
-
-int replace_file(const char* from, const char* to) {
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
-    DWORD e = GetLastError();
-    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return ENOENT;
-    return EACCES;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing destination.
+    if (MoveFileExA(from, to, 0))
+        return 0;
+    return errno_of(GetLastError());
 }
 
 int make_directory(const char* path) {
-    if (CreateDirectoryA(path, nullptr)) return 0;
-    return GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
+    return CreateDirectoryA(path, nullptr) ? 0 : errno_of(GetLastError());
 }
 
-int remove_directory(const char* path) { return RemoveDirectoryA(path) ? 0 : ENOTEMPTY; }
+int remove_directory(const char* path) {
+    return RemoveDirectoryA(path) ? 0 : errno_of(GetLastError());
+}
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) {
+    return std::strerror(error);
+}
 
 }  // namespace platform
