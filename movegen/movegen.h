@@ -1,3 +1,42 @@
+// movegen: turns the assignment file "c1.txt" into the move script "b.bat" (one numbered folder
+// per disc, each listed entry moved into it) and the undo script "b2.bat" (everything moved
+// back, the folders removed). c1.txt is read and checked whole before either script is opened,
+// and the scripts are built in memory, so a refused name leaves both scripts untouched. Every
+// failure raises a ko_error with the source "movegen".
 #pragma once
-// movegen: placeholder until the program is written.
-int run_movegen(int argc, char** argv);
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The lines of an assignment file: split at each line feed, a carriage return just before it
+// (or at the very end) dropped. A last line without a line end still counts; lines have any
+// length.
+std::vector<std::string> assignment_lines(const std::string& bytes);
+
+// False for a name that would make a script reach outside the folder or misread its line:
+// "." and "..", a "/" or a "\" (a path on Windows; a "\" that is the second byte of a
+// Shift-JIS character is no separator and stays allowed), a double quote (it would end the
+// quoting), a carriage return or a zero byte.
+bool is_safe_name(const std::string& name);
+
+// The name with every "%" doubled, as the command interpreter reads "%%" as one "%".
+std::string escaped_name(const std::string& name);
+
+struct script_texts {
+    std::string move;  // b.bat
+    std::string undo;  // b2.bat
+};
+
+// Both scripts for the given lines, every line ending in CR LF. Each empty line ends a disc and
+// uses up its number, whether or not the disc had names.
+script_texts make_scripts(const std::vector<std::string>& lines);
+
+// Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; returns
+// normally when every name is safe.
+void check_names(const std::vector<std::string>& lines, std::FILE* out);
+
+// The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19),
+// creates b.bat then b2.bat (16, 17) and writes them (20, 21). After a failed write neither
+// script is left behind, so no half script can be run.
+void run_movegen();
