@@ -1,3 +1,19 @@
+// weigher: writes sizelist.txt from filelist.txt in the current folder.
+#include "error_report.h"
+#include "platform.h"
 #include "weigher.h"
 
-int main(int argc, char** argv) { return run_weigher(argc, argv); }
+int main(int argc, char** argv) {
+    platform::init_console();
+    weigher_options options;
+    if (!parse_weigher_options(argc, argv, options)) {
+        print_weigher_usage();
+        return platform::exit_usage;
+    }
+    try {
+        run_weigher(options);
+    } catch (ko_error error) {
+        return platform::report_tool_error(error);
+    }
+    return platform::exit_success;
+}
