@@ -145,6 +145,14 @@ int rename_no_replace(const char* from, const char* to) {
     return errno_of(GetLastError());
 }
 
+// Replaces an existing `to` in one step; the write-through flag makes the new name durable
+// before the call returns.
+int replace_file(const char* from, const char* to) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return errno_of(GetLastError());
+}
+
 int make_directory(const char* path) {
     return CreateDirectoryA(path, nullptr) ? 0 : errno_of(GetLastError());
 }
