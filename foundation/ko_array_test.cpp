@@ -1,0 +1,280 @@
+#include "ko_array.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "ko_alloc.h"
+#include "ko_string.h"
+
+namespace {
+
+// An element that logs its destruction, to see which elements go and in what order.
+struct tracked {
+    static std::vector<int>& destroyed() {
+        static std::vector<int> log;
+        return log;
+    }
+    int id = 0;
+    tracked() = default;
+    explicit tracked(int id_) : id(id_) {}
+    tracked(const tracked&) = default;
+    ~tracked() { destroyed().push_back(id); }
+};
+
+// Shaped like a disc of the search: a list of group indices and a total.
+struct disc_like {
+    ko_value_array<uint32_t> groups;
+    int64_t total = 0;
+};
+
+class KoArray : public testing::Test {
+  protected:
+    void SetUp() override { tracked::destroyed().clear(); }
+    void TearDown() override { ko_alloc_testing::reset(); }
+};
+
+TEST_F(KoArray, CapacityStartsAtOneAndDoubles) {
+    ko_alloc_testing::fail_after(0);
+    ko_array<int> a;  // allocates nothing
+    ko_value_array<uint32_t> v;
+    ko_alloc_testing::reset();
+    EXPECT_EQ(a.count(), 0u);
+    EXPECT_EQ(a.capacity(), 0u);
+    const uint32_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
+    for (uint32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(a.append(static_cast<int>(i)), i + 1);
+        EXPECT_EQ(v.append(i), i + 1);
+        EXPECT_EQ(a.capacity(), expected[i]) << "after append " << i + 1;
+        EXPECT_EQ(v.capacity(), expected[i]) << "after append " << i + 1;
+    }
+    for (uint32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(a[i], static_cast<int>(i));
+        EXPECT_EQ(v[i], i);
+    }
+}
+
+TEST_F(KoArray, RemoveAtThePositionOrPastTheEnd) {
+    ko_array<tracked> a;
+    ko_value_array<uint32_t> v;
+    for (int i = 0; i < 3; ++i) {
+        a.append(tracked(10 + i));
+        v.append(10 + i);
+    }
+    tracked::destroyed().clear();
+    EXPECT_EQ(a.remove_at(3), 3u);
+    EXPECT_EQ(a.remove_at(100), 3u);
+    EXPECT_EQ(v.remove_at(3), 3u);
+    EXPECT_EQ(v.remove_at(UINT32_MAX), 3u);
+    EXPECT_TRUE(tracked::destroyed().empty());
+
+    tracked& b = a[1];
+    EXPECT_EQ(a.remove_at(0), 2u);
+    EXPECT_EQ(tracked::destroyed(), std::vector<int>{10});
+    EXPECT_EQ(&a[0], &b);  // the element did not move
+    EXPECT_EQ(b.id, 11);
+    EXPECT_EQ(a[1].id, 12);
+    EXPECT_EQ(v.remove_at(0), 2u);
+    EXPECT_EQ(v[0], 11u);
+    EXPECT_EQ(v[1], 12u);
+
+    EXPECT_EQ(a.remove_at(1), 1u);
+    EXPECT_EQ(a[0].id, 11);
+    EXPECT_EQ(a.capacity(), 4u);  // removal never shrinks the table
+}
+
+TEST_F(KoArray, ElementsKeepTheirAddressesWhileTheTableGrows) {
+    ko_array<int> a;
+    a.append(7);
+    int* first = &a[0];
+    for (int i = 0; i < 100; ++i) a.append(i);
+    EXPECT_EQ(&a[0], first);
+    EXPECT_EQ(*first, 7);
+}
+
+TEST_F(KoArray, ResizeMakesEmptyRecordsAndDestroysFromTheEnd) {
+    ko_array<disc_like> discs;
+    discs.resize(3);
+    ASSERT_EQ(discs.count(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(discs[i].groups.count(), 0u);
+        EXPECT_EQ(discs[i].total, 0);
+    }
+    discs[2].groups.append(5);
+    discs.resize(1);
+    EXPECT_EQ(discs.count(), 1u);
+    EXPECT_EQ(discs.capacity(), 4u);
+
+    ko_array<tracked> a;
+    a.resize(3);
+    for (uint32_t i = 0; i < 3; ++i) a[i].id = static_cast<int>(i);
+    a.resize(0);
+    EXPECT_EQ(tracked::destroyed(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(a.capacity(), 4u);
+}
+
+TEST_F(KoArray, CopiesAreExactlyTheCountThenDouble) {
+    ko_array<int> empty;
+    ko_array<int> empty_copy(empty);
+    EXPECT_EQ(empty_copy.count(), 0u);
+
+    ko_array<int> a;
+    ko_value_array<uint32_t> v;
+    for (int i = 0; i < 3; ++i) {
+        a.append(i);
+        v.append(static_cast<uint32_t>(i));
+    }
+    ko_array<int> copied(a);
+    ko_array<int> assigned;
+    assigned.append(99);
+    assigned = a;
+    ko_value_array<uint32_t> v_copied(v);
+    for (uint32_t c : {copied.capacity(), assigned.capacity(), v_copied.capacity()}) {
+        EXPECT_EQ(c, 3u);
+    }
+    copied.append(3);
+    assigned.append(3);
+    v_copied.append(3);
+    EXPECT_EQ(copied.capacity(), 6u);
+    EXPECT_EQ(assigned.capacity(), 6u);
+    EXPECT_EQ(v_copied.capacity(), 6u);
+    EXPECT_EQ(assigned[0], 0);
+    EXPECT_EQ(v_copied[2], 2u);
+}
+
+TEST_F(KoArray, CopiesAreDeep) {
+    ko_array<ko_string> names;
+    names.append(ko_string("a"));
+    names.append(ko_string("b"));
+    ko_array<ko_string> copied(names);
+    ko_array<ko_string> assigned;
+    assigned = names;
+    copied[0].assign("changed");
+    assigned[1].assign("other");
+    EXPECT_STREQ(names[0].text(), "a");
+    EXPECT_STREQ(names[1].text(), "b");
+    EXPECT_NE(copied[1].text(), names[1].text());
+
+    ko_array<disc_like> discs;
+    discs.resize(1);
+    discs[0].groups.append(1);
+    ko_array<disc_like> discs_copy(discs);
+    discs_copy[0].groups.append(2);
+    EXPECT_EQ(discs[0].groups.count(), 1u);
+}
+
+TEST_F(KoArray, AssignmentReplacesEveryOldElement) {
+    ko_array<tracked> target;
+    target.append(tracked(1));
+    target.append(tracked(2));
+    ko_array<tracked> source;
+    source.append(tracked(7));
+    tracked::destroyed().clear();
+    target = source;
+    EXPECT_EQ(tracked::destroyed(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(target.count(), 1u);
+    EXPECT_EQ(target[0].id, 7);
+    EXPECT_NE(&target[0], &source[0]);
+}
+
+TEST_F(KoArray, ItemTableReordersElements) {
+    ko_array<int> a;
+    for (int i : {3, 1, 2}) a.append(i);
+    int* one = &a[1];
+    std::sort(a.item_table(), a.item_table() + a.count(), [](int* x, int* y) { return *x < *y; });
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(&a[0], one);
+}
+
+TEST_F(KoArray, DestructionGoesInIndexOrder) {
+    {
+        ko_array<tracked> a;
+        for (int i : {5, 6, 7}) a.append(tracked(i));
+        tracked::destroyed().clear();
+    }
+    EXPECT_EQ(tracked::destroyed(), (std::vector<int>{5, 6, 7}));
+}
+
+struct failure_case {
+    const char* operation;
+    long successes;  // allocations that succeed before the failing one
+    uint32_t line;
+    std::function<void()> run;
+};
+
+ko_array<int> three() {
+    ko_array<int> a;
+    for (int i = 0; i < 3; ++i) a.append(i);
+    return a;
+}
+
+TEST_F(KoArray, AllocationFailuresRaiseTheLineOfTheirPlace) {
+    ko_array<int> source = three();
+    ko_value_array<uint32_t> values;
+    values.append(1);
+    ko_array<int> full;  // capacity 1, full: the next append needs a new table
+    full.append(1);
+    const failure_case cases[] = {
+        {"copy: table", 0, 13, [&] { ko_array<int> c(source); }},
+        {"copy: element", 2, 15, [&] { ko_array<int> c(source); }},
+        {"append: table", 0, 30, [&] { full.append(2); }},
+        {"append: element", 1, 35, [&] { full.append(2); }},
+        {"resize: table", 0, 52, [] { ko_array<int>().resize(2); }},
+        {"resize: element", 2, 58, [] { ko_array<int>().resize(2); }},
+        {"assign: table", 0, 85,
+         [&] {
+             ko_array<int> c;
+             c = source;
+         }},
+        {"assign: element", 1, 87,
+         [&] {
+             ko_array<int> c;
+             c = source;
+         }},
+        {"value copy", 0, 104, [&] { ko_value_array<uint32_t> c(values); }},
+        {"value append", 0, 115, [&] { values.append(2); }},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        ko_alloc_testing::fail_after(c.successes);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error raised";
+        } catch (const ko_error& e) {
+            EXPECT_EQ(e.error_code(), 1);
+            EXPECT_STREQ(e.source_file, "ko_array");
+            EXPECT_EQ(e.source_line, c.line);
+        }
+        ko_alloc_testing::reset();
+    }
+    // Failed appends left their arrays as they were.
+    EXPECT_EQ(full.count(), 1u);
+    EXPECT_EQ(full[0], 1);
+    EXPECT_EQ(values.count(), 1u);
+    EXPECT_EQ(values[0], 1u);
+}
+
+// When the element's own copy fails, its storage goes back and the count stays.
+TEST_F(KoArray, FailedElementCopyLeavesTheCount) {
+    ko_array<ko_string> names;
+    names.append(ko_string("kept"));
+    ko_string extra("extra");
+    ko_alloc_testing::fail_after(2);  // table and element block, then the text copy fails
+    try {
+        names.append(extra);
+        ADD_FAILURE() << "no error raised";
+    } catch (const ko_error& e) {
+        EXPECT_STREQ(e.source_file, "ko_string");
+        EXPECT_EQ(e.source_line, 26u);
+    }
+    ko_alloc_testing::reset();
+    ASSERT_EQ(names.count(), 1u);
+    EXPECT_STREQ(names[0].text(), "kept");
+    EXPECT_EQ(names.append(extra), 2u);
+}
+
+}  // namespace
