@@ -1,0 +1,145 @@
+#include "movegen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "error_places.h"
+#include "ko_error.h"
+#include "texts.h"
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+TEST(movegen_lines, split_at_line_feeds_with_or_without_carriage_returns) {
+    struct row {
+        std::string bytes;
+        lines expected;
+    } rows[] = {
+        {"", {}},
+        {"a.txt\r\nb.txt\r\n", {"a.txt", "b.txt"}},
+        {"a.txt\nb.txt\n", {"a.txt", "b.txt"}},
+        {"a.txt\r\nb.txt", {"a.txt", "b.txt"}},  // last line without a line end
+        {"a.txt\r", {"a.txt"}},
+        {"\r\n\r\na\r\n", {"", "", "a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\n\n\n", {"a", "", ""}},
+        {"a\rb\r\n", {"a\rb"}},  // a lone carriage return is no line end
+        {"c d.txt \r\n", {"c d.txt "}},
+        {std::string(5000, 'x') + "\r\n\r\n", {std::string(5000, 'x'), ""}},
+    };
+    for (const row& r : rows) EXPECT_EQ(assignment_lines(r.bytes), r.expected) << r.bytes;
+}
+
+TEST(movegen_names, names_that_reach_outside_the_folder_are_unsafe) {
+    struct row {
+        std::string name;
+        bool safe;
+    } rows[] = {
+        {"a.txt", true},
+        {"c d.txt", true},
+        {"b%1.txt", true},
+        {"...", true},
+        {".hidden", true},
+        {"a..b", true},
+        {" lead", true},
+        {"\x95\x5c.txt", true},              // Shift-JIS: its second byte is 0x5C
+        {"\x83\x5c\x83\x74\x83\x67", true},  // three Shift-JIS characters, one ends in 0x5C
+        {"日本語.txt", true},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"/etc", false},
+        {"../x", false},
+        {"a\\b", false},
+        {"..\\x", false},
+        {"\\", false},
+        {"\x95\x5c\\x", false},  // a Shift-JIS character, then a real separator
+        {"\xb1\\x", false},      // 0xB1 is a one-byte character: the 0x5C after it is a separator
+        {"a\"b", false},
+        {"a\rb", false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const row& r : rows) EXPECT_EQ(is_safe_name(r.name), r.safe) << r.name;
+}
+
+TEST(movegen_names, percent_signs_are_doubled) {
+    struct row {
+        const char* name;
+        const char* escaped;
+    } rows[] = {
+        {"a.txt", "a.txt"}, {"b%1.txt", "b%%1.txt"}, {"%%", "%%%%"}, {"100%", "100%%"}, {"", ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(escaped_name(r.name), r.escaped) << r.name;
+}
+
+TEST(movegen_scripts, each_empty_line_ends_a_disc_and_uses_up_its_number) {
+    struct row {
+        const char* what;
+        lines input;
+        std::string move;
+        std::string undo;
+    } rows[] = {
+        {"two discs",
+         {"a.txt", "b%1.txt", "", "c d.txt", ""},
+         "mkdir 0\r\nmove \"a.txt\" 0\r\nmove \"b%%1.txt\" 0\r\nmkdir 1\r\nmove \"c d.txt\" 1\r\n",
+         "move \"0\\a.txt\" .\r\nmove \"0\\b%%1.txt\" .\r\nrmdir 0\r\nmove \"1\\c d.txt\" .\r\n"
+         "rmdir 1\r\n"},
+        {"nothing", {}, "", ""},
+        {"leading empty lines",
+         {"", "", "x"},
+         "mkdir 2\r\nmove \"x\" 2\r\n",
+         "rmdir 0\r\nrmdir 1\r\nmove \"2\\x\" .\r\n"},
+        {"two empty lines in a row",
+         {"a", "", "", "b", ""},
+         "mkdir 0\r\nmove \"a\" 0\r\nmkdir 2\r\nmove \"b\" 2\r\n",
+         "move \"0\\a\" .\r\nrmdir 0\r\nrmdir 1\r\nmove \"2\\b\" .\r\nrmdir 2\r\n"},
+        {"last disc without its empty line",
+         {"a", "", "b"},
+         "mkdir 0\r\nmove \"a\" 0\r\nmkdir 1\r\nmove \"b\" 1\r\n",
+         "move \"0\\a\" .\r\nrmdir 0\r\nmove \"1\\b\" .\r\n"},
+    };
+    for (const row& r : rows) {
+        script_texts s = make_scripts(r.input);
+        EXPECT_EQ(s.move, r.move) << r.what;
+        EXPECT_EQ(s.undo, r.undo) << r.what;
+    }
+}
+
+TEST(movegen_scripts, disc_numbers_past_ten_are_decimal) {
+    lines input(12, "");
+    input.push_back("z");
+    script_texts s = make_scripts(input);
+    EXPECT_EQ(s.move, "mkdir 12\r\nmove \"z\" 12\r\n");
+}
+
+TEST(movegen_check, prints_every_unsafe_name_then_raises_line_19) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    lines input = {"ok", "", "..", "a/b", "fine", "a\rb"};
+    try {
+        check_names(input, out);
+        ADD_FAILURE() << "no ko_error raised";
+    } catch (ko_error e) {
+        EXPECT_STREQ(e.source_file, "movegen");
+        EXPECT_EQ(e.source_line, place::movegen::unsafe_name);
+        EXPECT_STREQ(e.message_text(), texts::unsafe_name.sjis);
+    }
+    std::rewind(out);
+    char buffer[256] = {};
+    size_t got = std::fread(buffer, 1, sizeof buffer - 1, out);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buffer, got), "\"..\"\n\"a/b\"\n\"a\\x0Db\"\n");
+}
+
+TEST(movegen_check, safe_names_and_empty_lines_pass_silently) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    check_names({"", "a.txt", "", "c d.txt", ""}, out);
+    EXPECT_EQ(std::ftell(out), 0);
+    std::fclose(out);
+}
+
+}  // namespace
