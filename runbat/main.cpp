@@ -1,3 +1,12 @@
+// runbat: runs b.bat or b2.bat in the current folder.
+#include "error_report.h"
 #include "runbat.h"
 
-int main(int argc, char** argv) { return run_runbat(argc, argv); }
+int main(int argc, char** argv) {
+    runbat_options options;
+    if (!parse_runbat_options(argc, argv, options)) {
+        print_runbat_usage();
+        return platform::exit_usage;
+    }
+    return run_runbat(options);
+}
