@@ -1,0 +1,135 @@
+// sizelist_gen: the benchmark suite's size-list tool. Makes seeded size lists of realistic
+// folders, tells the lower bounds of a list, checks an assignment against its list, and turns
+// a list into one "size name" line per group for the packers it is compared with.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bounds.h"
+#include "packing_check.h"
+#include "size_families.h"
+
+namespace {
+
+constexpr int64_t dvd_capacity = 4706054144;
+
+int usage() {
+    std::fputs(
+        "usage: sizelist_gen make FAMILY FILES [SEED [CAPACITY]]   size list on standard output\n"
+        "       sizelist_gen bounds SIZELIST CAPACITY              groups, files, total, L1, L2\n"
+        "       sizelist_gen check SIZELIST C1 CAPACITY            discs of a valid assignment\n"
+        "       sizelist_gen items SIZELIST                        one 'size name' line per group\n"
+        "families:",
+        stderr);
+    for (const std::string& f : bench::family_names()) std::fprintf(stderr, " %s", f.c_str());
+    std::fputs("\n", stderr);
+    return 2;
+}
+
+bool read_whole(const char* path, std::string& out) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "sizelist_gen: cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    char chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool positive_number(const char* text, int64_t& out) {
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || v <= 0)
+        return false;
+    out = v;
+    return true;
+}
+
+int make(int argc, char** argv) {
+    int64_t files, seed = 1, capacity = dvd_capacity;
+    if (argc < 4 || !positive_number(argv[3], files))
+        return usage();
+    if (argc > 4 && !positive_number(argv[4], seed))
+        return usage();
+    if (argc > 5 && !positive_number(argv[5], capacity))
+        return usage();
+    bench::group_list groups;
+    if (!bench::generate_family(argv[2], uint64_t(files), uint64_t(seed), capacity, groups))
+        return usage();
+    return bench::write_size_list(stdout, groups) ? 0 : 1;
+}
+
+int bounds(int argc, char** argv) {
+    int64_t capacity;
+    std::string bytes;
+    if (argc != 4 || !positive_number(argv[3], capacity))
+        return usage();
+    if (!read_whole(argv[2], bytes))
+        return 1;
+    bench::group_list groups = bench::parse_size_list(bytes);
+    std::vector<int64_t> totals = bench::group_totals(groups);
+    size_t files = 0;
+    int64_t total = 0;
+    for (const auto& g : groups) files += g.size();
+    for (int64_t t : totals) total += t;
+    std::printf("groups=%zu files=%zu total=%lld l1=%llu l2=%llu\n", groups.size(), files,
+                static_cast<long long>(total),
+                static_cast<unsigned long long>(bench::lower_bound_total(totals, capacity)),
+                static_cast<unsigned long long>(bench::lower_bound_l2(totals, capacity)));
+    return 0;
+}
+
+int check(int argc, char** argv) {
+    int64_t capacity;
+    std::string list, assignment;
+    if (argc != 5 || !positive_number(argv[4], capacity))
+        return usage();
+    if (!read_whole(argv[2], list) || !read_whole(argv[3], assignment))
+        return 1;
+    bench::check_result r =
+        bench::check_assignment(bench::parse_size_list(list), assignment, capacity);
+    if (!r.valid) {
+        std::fprintf(stderr, "sizelist_gen: invalid assignment: %s\n", r.problem.c_str());
+        return 1;
+    }
+    std::printf("%llu\n", static_cast<unsigned long long>(r.discs));
+    return 0;
+}
+
+// A group stands for one folder of the peers' input: its total under its first file's name.
+int items(int argc, char** argv) {
+    std::string bytes;
+    if (argc != 3)
+        return usage();
+    if (!read_whole(argv[2], bytes))
+        return 1;
+    for (const auto& g : bench::parse_size_list(bytes)) {
+        int64_t total = 0;
+        for (const bench::listed_file& f : g) total += f.size;
+        std::printf("%lld %s\n", static_cast<long long>(total), g.front().name.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return usage();
+    std::string command = argv[1];
+    if (command == "make")
+        return make(argc, argv);
+    if (command == "bounds")
+        return bounds(argc, argv);
+    if (command == "check")
+        return check(argc, argv);
+    if (command == "items")
+        return items(argc, argv);
+    return usage();
+}
