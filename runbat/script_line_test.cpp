@@ -1,0 +1,97 @@
+#include "script_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct accepted_case {
+    const char* line;
+    step_kind kind;
+    const char* disc;
+    const char* name;
+};
+
+TEST(ScriptLine, AcceptsTheFourFormsMovegenWrites) {
+    const accepted_case cases[] = {
+        {"mkdir 0", step_kind::make_folder, "0", ""},
+        {"mkdir 12", step_kind::make_folder, "12", ""},
+        {"rmdir 4294967295", step_kind::remove_folder, "4294967295", ""},
+        {"move \"a.txt\" 0", step_kind::move_in, "0", "a.txt"},
+        {"move \"c d.txt\" 3", step_kind::move_in, "3", "c d.txt"},
+        {"move \"b%%1.txt\" 0", step_kind::move_in, "0", "b%1.txt"},
+        {"move \"100%%%%\" 1", step_kind::move_in, "1", "100%%"},
+        {"move \"\xe6\x97\xa5\xe6\x9c\xac.mp3\" 2", step_kind::move_in, "2",
+         "\xe6\x97\xa5\xe6\x9c\xac.mp3"},
+        {"move \"\x93\xfa\x96\x7b\" 2", step_kind::move_in, "2", "\x93\xfa\x96\x7b"},
+        {"move \"...\" 0", step_kind::move_in, "0", "..."},
+        {"move \" lead\" 0", step_kind::move_in, "0", " lead"},
+        {"move \"0\\a.txt\" .", step_kind::move_back, "0", "a.txt"},
+        {"move \"10\\b%%1.txt\" .", step_kind::move_back, "10", "b%1.txt"},
+        {"move \"1\\c d.txt\" .", step_kind::move_back, "1", "c d.txt"},
+    };
+    for (const accepted_case& c : cases) {
+        SCOPED_TRACE(c.line);
+        line_reading r = read_script_line(c.line);
+        ASSERT_TRUE(r.accepted) << r.reason;
+        EXPECT_EQ(r.step.kind, c.kind);
+        EXPECT_EQ(r.step.disc, c.disc);
+        EXPECT_EQ(r.step.name, c.name);
+    }
+}
+
+TEST(ScriptLine, RefusesEverythingElse) {
+    const char* cases[] = {
+        "",
+        "@echo off",
+        "del \"a.txt\"",
+        "mkdir",
+        "mkdir ",
+        "mkdir 0 ",
+        " mkdir 0",
+        "MKDIR 0",
+        "mkdir a",
+        "mkdir -1",
+        "mkdir 01",
+        "mkdir 4294967296",
+        "mkdir 0\r",
+        "mkdir 0 & del x",
+        "rmdir /s 0",
+        "move a.txt 0",
+        "move \"a.txt\"",
+        "move \"a.txt\" ",
+        "move \"a.txt\" 0 ",
+        "move \"a.txt\" x",
+        "move \"a.txt\" ..",
+        "move \"a.txt\" \"0\"",
+        "move \"a.txt 0",
+        "move \"a\"b.txt\" 0",
+        "move \"\" 0",
+        "move \".\" 0",
+        "move \"..\" 0",
+        "move \"../a\" 0",
+        "move \"sub/a\" 0",
+        "move \"sub\\a\" 0",
+        "move \"b%1.txt\" 0",
+        "move \"%PATH%\" 0",
+        "move \"b%%%\" 0",
+        "move \"a\rb\" 0",
+        "move \"a.txt\" .",
+        "move \"x\\a.txt\" .",
+        "move \"01\\a.txt\" .",
+        "move \"0\\\" .",
+        "move \"0\\..\" .",
+        "move \"0\\.\" .",
+        "move \"0\\a\\b\" .",
+        "move \"0\\a/b\" .",
+        "move \"0\\a.txt\" ..",
+        "move \"0\\a.txt\" 1",
+    };
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        line_reading r = read_script_line(line);
+        EXPECT_FALSE(r.accepted);
+        EXPECT_FALSE(r.reason.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "script.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch folder with the given entries: names ending in "/" are folders, others files.
+class folder_fixture {
+  public:
+    explicit folder_fixture(const std::vector<std::string>& entries) {
+        char pattern[] = "/tmp/runbat-test-XXXXXX";
+        root = mkdtemp(pattern);
+        for (const std::string& e : entries) {
+            if (!e.empty() && e.back() == '/') {
+                mkdir((root + "/" + e).c_str(), 0777);
+            } else {
+                std::ofstream(root + "/" + e) << e;
+            }
+        }
+    }
+    ~folder_fixture() {
+        std::string command = "rm -rf '" + root + "'";
+        if (system(command.c_str()) != 0) {
+            // A leftover in /tmp is harmless.
+        }
+    }
+    bool exists(const std::string& relative) const {
+        struct stat st;
+        return lstat((root + "/" + relative).c_str(), &st) == 0;
+    }
+    std::string root;
+};
+
+script read_or_fail(const std::string& bytes) {
+    script s;
+    script_failure failure;
+    EXPECT_TRUE(read_script(bytes, s, failure)) << failure.reason;
+    return s;
+}
+
+TEST(ReadScript, TakesCrLfAndLfLineEnds) {
+    for (const char* bytes :
+         {"mkdir 0\r\nmove \"a\" 0\r\n", "mkdir 0\nmove \"a\" 0\n", "mkdir 0\r\nmove \"a\" 0"}) {
+        script s = read_or_fail(bytes);
+        ASSERT_EQ(s.steps.size(), 2u);
+        EXPECT_EQ(s.lines[1], "move \"a\" 0");
+        EXPECT_EQ(s.steps[1].name, "a");
+    }
+    EXPECT_TRUE(read_or_fail("").steps.empty());
+}
+
+TEST(ReadScript, NamesTheFirstForeignLine) {
+    script s;
+    script_failure failure;
+    EXPECT_FALSE(read_script("mkdir 0\r\nmove \"a\" 0\r\ndel \"a\"\r\nfoo\r\n", s, failure));
+    EXPECT_EQ(failure.line_number, 3u);
+    EXPECT_EQ(failure.line, "del \"a\"");
+    // A lone CR is no line end: it stays in the line, which is then refused.
+    EXPECT_FALSE(read_script("mkdir 0\rmove \"a\" 0\r\n", s, failure));
+    EXPECT_EQ(failure.line_number, 1u);
+}
+
+struct check_case {
+    const char* title;
+    std::vector<std::string> entries;
+    const char* script;
+    size_t failing_line;  // 0: the script passes
+};
+
+TEST(CheckScript, PlaysEveryStepAgainstTheFolderFirst) {
+    const check_case cases[] = {
+        {"move script",
+         {"a", "b c", "sub/"},
+         "mkdir 0\nmove \"a\" 0\nmove \"sub\" 0\n"
+         "mkdir 1\nmove \"b c\" 1\n",
+         0},
+        {"undo script",
+         {"0/", "0/a", "1/", "1/b"},
+         "move \"0\\a\" .\nrmdir 0\n"
+         "move \"1\\b\" .\nrmdir 1\n",
+         0},
+        {"missing source", {"a"}, "mkdir 0\nmove \"a\" 0\nmove \"gone\" 0\n", 3},
+        {"source moved already", {"a"}, "mkdir 0\nmove \"a\" 0\nmkdir 1\nmove \"a\" 1\n", 4},
+        {"disc folder exists", {"a", "0/"}, "mkdir 0\nmove \"a\" 0\n", 1},
+        {"disc folder made twice", {"a"}, "mkdir 0\nmkdir 0\n", 2},
+        {"move into a folder never made", {"a"}, "move \"a\" 0\n", 1},
+        {"move into a file named like a disc", {"a", "0"}, "move \"a\" 0\n", 1},
+        {"destination exists", {"a", "0/", "0/a"}, "move \"a\" 0\n", 1},
+        {"undo onto an existing entry", {"a", "0/", "0/a"}, "move \"0\\a\" .\n", 1},
+        {"undo of a missing entry", {"0/"}, "move \"0\\a\" .\nrmdir 0\n", 1},
+        {"rmdir of a folder left full", {"0/", "0/a", "0/b"}, "move \"0\\a\" .\nrmdir 0\n", 2},
+        {"rmdir of a folder holding a stranger", {"0/", "0/x"}, "rmdir 0\n", 1},
+        {"rmdir of a missing folder", {}, "rmdir 0\n", 1},
+        {"an entry named like a later disc moves first",
+         {"1/", "a"},
+         "mkdir 0\nmove \"1\" 0\nmkdir 1\nmove \"a\" 1\n",
+         0},
+        {"an entry named like an earlier disc", {"0/", "a"}, "mkdir 0\n", 1},
+        {"a folder into itself", {}, "mkdir 0\nmove \"0\" 0\n", 2},
+    };
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        folder_fixture folder(c.entries);
+        script s = read_or_fail(c.script);
+        script_failure failure;
+        bool passed = check_script(folder.root, s, failure);
+        EXPECT_EQ(passed ? 0u : failure.line_number, c.failing_line) << failure.reason;
+        for (const std::string& e : c.entries) {
+            std::string name = e.back() == '/' ? e.substr(0, e.size() - 1) : e;
+            EXPECT_TRUE(folder.exists(name)) << name << " was touched by the check";
+        }
+    }
+}
+
+TEST(RunScript, DoesTheStepsAndStopsAtTheFirstFailure) {
+    folder_fixture folder({"a", "b", "sub/"});
+    script s = read_or_fail("mkdir 0\nmove \"a\" 0\nmove \"sub\" 0\nmove \"a\" 0\nmkdir 1\n");
+    script_failure failure;
+    EXPECT_FALSE(run_script(folder.root, s, failure));
+    EXPECT_EQ(failure.line_number, 4u);
+    EXPECT_TRUE(folder.exists("0/a"));
+    EXPECT_TRUE(folder.exists("0/sub"));
+    EXPECT_FALSE(folder.exists("1"));
+}
+
+TEST(RunScript, NeverReplacesAnEntry) {
+    folder_fixture folder({"a", "0/", "0/a"});
+    script s = read_or_fail("move \"a\" 0\n");
+    script_failure failure;
+    EXPECT_FALSE(run_script(folder.root, s, failure));
+    std::ifstream kept(folder.root + "/0/a");
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "0/a");
+    EXPECT_TRUE(folder.exists("a"));
+}
+
+}  // namespace
