@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -13,6 +14,10 @@ struct first_fit_case {
     std::vector<std::vector<uint32_t>> discs;  // group indices of each disc, in order
     std::vector<int64_t> totals;
 };
+
+void PrintTo(const first_fit_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 ko_array<file_group> groups_of(const std::vector<int64_t>& sizes) {
     ko_array<file_group> groups;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ struct disc_line_case {
     int64_t capacity;
     const char* line;
 };
+
+void PrintTo(const disc_line_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class disc_line_test : public ::testing::TestWithParam<disc_line_case> {};
 
@@ -164,6 +169,10 @@ struct failure_case {
     const texts::fixed_text* text;
     uint32_t line;
 };
+
+void PrintTo(const failure_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class result_failure_test : public result_files_test,
                             public ::testing::WithParamInterface<failure_case> {};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct grouping_case {
     std::string bytes;
     std::vector<expected_group> groups;
 };
+
+void PrintTo(const grouping_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class grouping_test : public ::testing::TestWithParam<grouping_case> {};
 

@@ -1,0 +1,162 @@
+// deal from the size list to c1.txt and c2.txt: normal runs byte for byte, and the failures
+// that must end with status 1 and leave the right files behind.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+const std::string count_sjis = "\x83\x66\x83\x42\x83\x58\x83\x4e\x96\x87\x90\x94:";
+const std::string disc_sjis = "\x96\x87";
+const std::string count_utf8 = "ディスク枚数:";
+const std::string disc_utf8 = "枚";
+
+std::string count_line(int n, bool utf8) {
+    return (utf8 ? count_utf8 : count_sjis) + std::to_string(n) + (utf8 ? disc_utf8 : disc_sjis);
+}
+
+// Splits deal's standard output into the search's part (progress marks and the time line)
+// and the report echo after it.
+std::string report_part(const std::string& out) {
+    std::smatch m;
+    static const std::regex time_line("[0-9]+\\.[0-9]{3} sec\n");
+    if (!std::regex_search(out, m, time_line)) {
+        ADD_FAILURE() << "no time line in: " << out;
+        return out;
+    }
+    return m.suffix().str();
+}
+
+const std::string two_groups = "60\ta.txt\r\n40\tb.txt\r\n\r\n50\tc d.txt\r\n\r\n";
+const std::string two_groups_c1 = "a.txt\r\nb.txt\r\n\r\nc d.txt\r\n\r\n";
+
+struct normal_case {
+    const char* name;
+    std::string size_list;
+    const char* locale;
+    std::string c1;
+    int discs;
+    std::string disc_lines;  // the report lines after the count line, "\n" ends
+};
+
+void PrintTo(const normal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string with_crlf(const std::string& lines) {
+    std::string out;
+    for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+class deal_normal_run : public ::testing::TestWithParam<normal_case> {};
+
+TEST_P(deal_normal_run, writes_c1_c2_and_echoes_the_report) {
+    const normal_case& c = GetParam();
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt", c.size_list);
+    folder.write("c1.txt", "stale\r\n");
+    e2e::run_result r = e2e::run_program("deal", {"-s", "100", "-t", "0", "-tc", "0"},
+                                         folder.path(), {std::string("LC_ALL=") + c.locale});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), c.c1);
+    EXPECT_EQ(folder.read("c2.txt"), count_line(c.discs, false) + "\r\n" + with_crlf(c.disc_lines));
+    bool utf8 = std::string(c.locale) != "C" && !e2e::under_runner();
+    EXPECT_EQ(report_part(r.out), count_line(c.discs, utf8) + "\n" + c.disc_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, deal_normal_run,
+    ::testing::Values(normal_case{"shift_jis_console", two_groups, "C", two_groups_c1, 2,
+                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+                      normal_case{"utf8_console", two_groups, "C.UTF-8", two_groups_c1, 2,
+                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+                      normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
+    [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
+
+struct failure_case {
+    const char* name;
+    std::vector<std::string> args;
+    const std::string* size_list;  // null: no size list in the folder
+    std::string out;               // exact standard output, or "*" when it is not checked
+    bool c1_complete;              // c1.txt holds the full assignment
+    bool c2_written;               // c2.txt exists afterwards
+    const char* message;           // Shift-JIS message in the report, checked natively
+};
+
+void PrintTo(const failure_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string oversized = "60\ta.txt\r\n41\tb.txt\r\n\r\n200\tc.txt\r\n";
+
+class deal_failure : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(deal_failure, reports_and_ends_with_status_1) {
+    const failure_case& c = GetParam();
+    e2e::scratch_folder folder;
+    if (c.size_list != nullptr)
+        folder.write("sizelist.txt", *c.size_list);
+    std::vector<std::string> args = {"-s", "100", "-t", "0", "-tc", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    e2e::run_result r = e2e::run_program("deal", args, folder.path(), {"LC_ALL=C"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    if (c.out != "*") {
+        EXPECT_EQ(r.out, c.out);
+    }
+    if (c.c1_complete) {
+        EXPECT_EQ(folder.read("c1.txt"), two_groups_c1);
+    } else {
+        EXPECT_FALSE(folder.exists("c1.txt"));
+    }
+    EXPECT_EQ(folder.exists("c2.txt"), c.c2_written);
+    if (!e2e::under_runner()) {
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+const char* const open_size_list = "sizelist\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa9\x82\xc1\x82\xbd";
+const char* const too_large = "\x91\xe5\x82\xab\x82\xb7\x82\xac";
+const char* const open_c1 = "c1\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa9\x82\xc1\x82\xbd";
+const char* const open_c2 = "c2\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa9\x82\xc1\x82\xbd";
+const char* const write_c1 = "c1\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1";
+const char* const write_c2 = "c2\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa9\x82\xc1";
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, deal_failure,
+    ::testing::Values(
+        failure_case{"missing_size_list", {}, nullptr, "", false, false, open_size_list},
+        failure_case{"missing_size_list_given",
+                     {"-f", "none.txt"},
+                     &two_groups,
+                     "",
+                     false,
+                     false,
+                     open_size_list},
+        failure_case{"oversized_group", {}, &oversized, "a.txt\nb.txt\n", false, false, too_large},
+        failure_case{"c1_in_missing_folder",
+                     {"-c1", "missing/c1.txt"},
+                     &two_groups,
+                     "*",
+                     false,
+                     false,
+                     open_c1},
+        failure_case{"c2_in_missing_folder",
+                     {"-c2", "missing/c2.txt"},
+                     &two_groups,
+                     "*",
+                     true,
+                     false,
+                     open_c2},
+        failure_case{
+            "c1_full_device", {"-c1", "/dev/full"}, &two_groups, "*", false, false, write_c1},
+        failure_case{
+            "c2_full_device", {"-c2", "/dev/full"}, &two_groups, "*", true, false, write_c2}),
+    [](const ::testing::TestParamInfo<failure_case>& info) { return info.param.name; });
+
+}  // namespace
