@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             current.push_back(static_cast<char>(data[i]));
         }
     }
-    if (!current.empty()) args.push_back(current);
+    if (!current.empty())
+        args.push_back(current);
 
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
