@@ -23,12 +23,19 @@ bool is_sjis_lead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
 }
 
+// Second byte of a Shift-JIS double-byte character. "/" is never one, so a lead byte before it
+// does not hide it.
+bool is_sjis_trail(unsigned char c) {
+    return c >= 0x40 && c <= 0xfc && c != 0x7f;
+}
+
 bool has_path_separator(const std::string& name) {
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         if (c == '/' || c == '\\')
             return true;
-        if (is_sjis_lead(c))
+        if (is_sjis_lead(c) && i + 1 < name.size() &&
+            is_sjis_trail(static_cast<unsigned char>(name[i + 1])))
             ++i;
     }
     return false;
@@ -70,6 +77,9 @@ std::string read_assignment(const char* path) {
 // Writes all of `text` and closes the file: true when every byte reached it.
 bool write_and_close(file_handle& file, const std::string& text) {
     bool good = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    // Flushed apart from the close: a C runtime's fclose may not report a failed last flush.
+    if (std::fflush(file.get()) != 0)
+        good = false;
     if (std::fclose(file.release()) != 0)
         good = false;
     return good;
