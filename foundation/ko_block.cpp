@@ -63,7 +63,8 @@ void ko_file::close() {
 
 int32_t ko_file::close_checked() {
     if (stream == nullptr) return 0;
-    bool good = std::ferror(stream) == 0;
+    // Flushed apart from the close: a C runtime's fclose may not report a failed last flush.
+    bool good = std::fflush(stream) == 0 && std::ferror(stream) == 0;
     if (std::fclose(stream) != 0) good = false;
     stream = nullptr;
     return good ? 1 : 0;
