@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+const std::string utf8_name = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt";  // 日本語.txt
+const std::string sjis_name = "\x93\xfa\x96\x7b\x8c\xea.txt";              // the same in Shift-JIS
+
+// The entries every case starts from: sizes chosen around the 2048-byte block.
+void make_sample(const e2e::scratch_folder& f) {
+    f.write("a b.txt", std::string(3000, 'a'));
+    f.write("100%.mp3", "");
+    f.write("block", std::string(2048, 'b'));
+    mkdir(f.at("sub").c_str(), 0777);
+    f.write("sub/x", std::string(5000, 'x'));
+    f.write("sub/y", "y");
+    mkdir(f.at("sub/deeper").c_str(), 0777);
+    f.write("sub/deeper/z", std::string(2049, 'z'));
+    f.write(utf8_name, "12345");
+}
+
+struct weigher_case {
+    const char* title;
+    std::vector<std::string> args;
+    std::string file_list;
+    std::string size_list;
+};
+
+TEST(WeigherE2e, WritesTheSizeOfEveryListedEntry) {
+    const weigher_case cases[] = {
+        {"blocks of 2048, CR LF file list",
+         {},
+         "a b.txt\r\n\r\n100%.mp3\r\n\r\nblock\r\n\r\nsub\r\n\r\n",
+         // sub: two folders of one block each, 5000 -> 6144, 1 -> 2048, 2049 -> 4096.
+         "4096\ta b.txt\r\n\r\n0\t100%.mp3\r\n\r\n2048\tblock\r\n\r\n16384\tsub\r\n\r\n"},
+        {"exact bytes, LF file list",
+         {"-b", "1"},
+         "a b.txt\n\nsub\n\nblock\n",
+         "3000\ta b.txt\r\n\r\n7052\tsub\r\n\r\n2048\tblock\r\n"},
+        {"entries kept together where the file list has no empty line",
+         {"-b", "512"},
+         "block\r\na b.txt\r\n\r\n100%.mp3",
+         "2048\tblock\r\n3072\ta b.txt\r\n\r\n0\t100%.mp3\r\n"},
+        {"an empty file list", {}, "", ""},
+    };
+    for (const weigher_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        make_sample(f);
+        f.write("filelist.txt", c.file_list);
+        e2e::run_result r = e2e::run_program("weigher", c.args, f.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(f.read("sizelist.txt"), c.size_list);
+        EXPECT_FALSE(f.exists("sizelist.txt.tmp"));
+    }
+}
+
+TEST(WeigherE2e, CarriesNamesAsTheirBytes) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "raw name bytes only hold natively";
+    e2e::scratch_folder f;
+    make_sample(f);
+    f.write(sjis_name, std::string(4097, 's'));
+    ASSERT_EQ(symlink("sub/x", f.at("link").c_str()), 0);
+    f.write("filelist.txt", utf8_name + "\r\n\r\n" + sjis_name + "\r\n\r\nlink\r\n\r\n");
+    e2e::run_result r = e2e::run_program("weigher", {}, f.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The link counts itself (5 bytes of target), not the 5000 bytes it points to.
+    EXPECT_EQ(f.read("sizelist.txt"),
+              "2048\t" + utf8_name + "\r\n\r\n6144\t" + sjis_name + "\r\n\r\n2048\tlink\r\n\r\n");
+}
+
+TEST(WeigherE2e, AnEntryItCannotMeasureFailsAndKeepsTheOldList) {
+    struct failing_case {
+        const char* title;
+        std::string file_list;
+        const char* caption;
+        const char* named;
+    };
+    const failing_case cases[] = {
+        {"missing entry", "a b.txt\r\n\r\ngone.txt\r\n\r\n", "Error at \"weigher\" line 20.",
+         "gone.txt"},
+        {"a name deal would read differently", "a b.txt\r\n\r\n lead\r\n\r\n",
+         "Error at \"weigher\" line 21.", " lead"},
+    };
+    for (const failing_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        make_sample(f);
+        f.write("filelist.txt", c.file_list);
+        f.write("sizelist.txt", "old list\r\n");
+        e2e::run_result r = e2e::run_program("weigher", {}, f.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.caption), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(f.read("sizelist.txt"), "old list\r\n");
+        EXPECT_FALSE(f.exists("sizelist.txt.tmp"));
+    }
+}
+
+TEST(WeigherE2e, MissingFileListIsReported) {
+    e2e::scratch_folder f;
+    e2e::run_result r = e2e::run_program("weigher", {}, f.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error at \"weigher\" line 10."), std::string::npos) << r.err;
+    EXPECT_FALSE(f.exists("sizelist.txt"));
+}
+
+TEST(WeigherE2e, RefusesABadCommandLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-b"}, {"-b", "0"}, {"-b", "x"}, {"-b", "-5"}, {"-x"}, {"filelist.txt"}};
+    for (const auto& args : cases) {
+        e2e::scratch_folder f;
+        f.write("filelist.txt", "");
+        e2e::run_result r = e2e::run_program("weigher", args, f.path());
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_FALSE(f.exists("sizelist.txt"));
+    }
+}
+
+}  // namespace
