@@ -60,6 +60,8 @@ constexpr uint32_t assignment_read = 18;  // a read error while reading c1.txt
 constexpr uint32_t unsafe_name = 19;      // a name that would reach outside the folder
 constexpr uint32_t move_write = 20;       // a short write or a failed close of b.bat
 constexpr uint32_t undo_write = 21;       // a short write or a failed close of b2.bat
+// a name that is also the name of one of the disc folders the scripts make
+constexpr uint32_t disc_folder_name = 22;
 }  // namespace movegen
 
 namespace weigher {

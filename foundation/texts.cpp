@@ -140,6 +140,11 @@ const fixed_text b2_write = {
     "b2\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa2",
     "b2に書き込めない"};
 
+const fixed_text disc_folder_name = {
+    "\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xcc\x83\x74\x83\x48\x83\x8b\x83\x5f\x82\xc6\x93\xaf\x82\xb6"
+    "\x96\xbc\x91\x4f\x82\xaa\x82\xa0\x82\xe9",
+    "ディスクのフォルダと同じ名前がある"};
+
 const fixed_text file_list_open = {
     "filelist\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa2",
     "filelistを開けない"};
@@ -195,6 +200,7 @@ const fixed_text* const all[] = {
     &b2_open,
     &b_write,
     &b2_write,
+    &disc_folder_name,
     &file_list_open,
     &file_list_read,
     &entry_unreadable,

@@ -46,6 +46,7 @@ extern const fixed_text b_open;
 extern const fixed_text b2_open;
 extern const fixed_text b_write;
 extern const fixed_text b2_write;
+extern const fixed_text disc_folder_name;
 extern const fixed_text file_list_open;
 extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
