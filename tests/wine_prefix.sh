@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Makes a fresh Wine prefix for one test run, so that runs repeat and ~/.wine is never touched.
+# Usage: wine_prefix.sh RUNNER PREFIX     (RUNNER: the configured wine_run script)
+set -euo pipefail
+runner=$1
+prefix=$2
+if ! locale -a 2>/dev/null | grep -qix 'ja_jp.utf-\?8'; then
+  echo "wine_prefix: the ja_JP.UTF-8 locale is missing; run tools/setup.sh windows" >&2
+  exit 1
+fi
+"$runner" --server -k 2>/dev/null || true
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+# The first start creates the prefix; wait until its set-up has finished.
+timeout -k 5 300 "$runner" cmd /c exit 0 </dev/null >/dev/null 2>&1
+timeout -k 5 120 "$runner" --server -w
+# Shift-JIS names in the batch files need code page 932: then "日本" comes back in Shift-JIS.
+echoed=$(timeout -k 5 60 "$runner" cmd /c echo 日本 </dev/null | od -An -tx1 | tr -d ' \n')
+if [ "$echoed" != 93fa967b0d0a ]; then
+  echo "wine_prefix: Wine does not run in code page 932 (echo gave $echoed)" >&2
+  exit 1
+fi
+echo "wine prefix ready at $prefix"
