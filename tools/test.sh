@@ -3,8 +3,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools/setup.sh base
-tools/build.sh build
+tools/setup.sh base windows
+# The Windows build (MinGW-w64) first: the native build's ctest runs it under Wine too (label
+# wine), from the same end-to-end tests.
+tools/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+tools/build.sh build -DKO_WINDOWS_BUILD="$root/build-windows"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
 # The same suites again, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
