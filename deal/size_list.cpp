@@ -74,6 +74,16 @@ void cut_lines(char* text, uint32_t n, ko_array<uint32_t>& size_tokens,
     }
 }
 
+// A total beyond 64 bits stays at the greatest value, so that it can only be too large and never
+// wraps round to a small one that would fit; below the range it stops at the least value.
+int64_t add_saturating(int64_t total, int64_t size) {
+    if (total == INT64_MAX || (size > 0 && total > INT64_MAX - size))
+        return INT64_MAX;
+    if (size < 0 && total < INT64_MIN - size)
+        return INT64_MIN;
+    return total + size;
+}
+
 // Gathers the named lines into groups; an empty name ends the current group. A boundary never
 // opens a second empty group, so only the last group can be empty, and it is dropped.
 void form_groups(const char* text, const ko_array<uint32_t>& size_tokens,
@@ -88,10 +98,7 @@ void form_groups(const char* text, const ko_array<uint32_t>& size_tokens,
             continue;
         }
         current.names.append(ko_string(name));
-        // Wrapping addition: totals beyond 64 bits have no meaning, but must not be undefined.
-        uint64_t sum = static_cast<uint64_t>(current.total_size) +
-                       static_cast<uint64_t>(to_int64(text + size_tokens[k]));
-        current.total_size = static_cast<int64_t>(sum);
+        current.total_size = add_saturating(current.total_size, to_int64(text + size_tokens[k]));
     }
     if (groups[groups.count() - 1].names.count() == 0)
         groups.remove_at(groups.count() - 1);
