@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <memory>
+#include <set>
 
 #include "error_places.h"
 #include "ko_error.h"
@@ -59,6 +60,34 @@ std::string visible_name(const std::string& name) {
 
 std::string number(uint32_t n) {
     return std::to_string(n);
+}
+
+// The disc numbers whose folder b.bat makes: those with at least one name.
+std::set<std::string> disc_folders(const std::vector<std::string>& lines) {
+    std::set<std::string> folders;
+    uint32_t disc = 0;
+    for (const std::string& line : lines) {
+        if (line.empty()) {
+            ++disc;
+        } else {
+            folders.insert(number(disc));
+        }
+    }
+    return folders;
+}
+
+// Prints each line that `bad` picks on `out`; true when there was none.
+template <class Test>
+bool none_shown(const std::vector<std::string>& lines, std::FILE* out, Test bad) {
+    bool none = true;
+    for (const std::string& line : lines) {
+        if (line.empty() || !bad(line))
+            continue;
+        std::fprintf(out, "%s\n", visible_name(line).c_str());
+        none = false;
+    }
+    std::fflush(out);
+    return none;
 }
 
 std::string read_assignment(const char* path) {
@@ -145,16 +174,15 @@ script_texts make_scripts(const std::vector<std::string>& lines) {
 }
 
 void check_names(const std::vector<std::string>& lines, std::FILE* out) {
-    bool all_safe = true;
-    for (const std::string& line : lines) {
-        if (line.empty() || is_safe_name(line))
-            continue;
-        std::fprintf(out, "%s\n", visible_name(line).c_str());
-        all_safe = false;
-    }
-    std::fflush(out);
-    if (!all_safe)
+    if (!none_shown(lines, out, [](const std::string& n) { return !is_safe_name(n); })) {
         raise(texts::unsafe_name.sjis, place::movegen::unsafe_name);
+    }
+    // A file named like a disc folder would stop "mkdir" or be moved into the folder of the
+    // same name on the way back.
+    std::set<std::string> folders = disc_folders(lines);
+    if (!none_shown(lines, out, [&](const std::string& n) { return folders.count(n) != 0; })) {
+        raise(texts::disc_folder_name.sjis, place::movegen::disc_folder_name);
+    }
 }
 
 void run_movegen() {

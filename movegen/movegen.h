@@ -32,11 +32,12 @@ struct script_texts {
 // uses up its number, whether or not the disc had names.
 script_texts make_scripts(const std::vector<std::string>& lines);
 
-// Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; returns
-// normally when every name is safe.
+// Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; else
+// prints every name that is also the name of a disc folder the scripts make ("0" when disc 0
+// has names, ...) and raises movegen 22. Returns normally when no name is refused.
 void check_names(const std::vector<std::string>& lines, std::FILE* out);
 
-// The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19),
+// The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19, 22),
 // creates b.bat then b2.bat (16, 17) and writes them (20, 21). After a failed write neither
 // script is left behind, so no half script can be run.
 void run_movegen();

@@ -115,31 +115,51 @@ TEST(movegen_scripts, disc_numbers_past_ten_are_decimal) {
     EXPECT_EQ(s.move, "mkdir 12\r\nmove \"z\" 12\r\n");
 }
 
-TEST(movegen_check, prints_every_unsafe_name_then_raises_line_19) {
+// Runs check_names on `input`: the line of the error it raised (0 for none) and what it printed.
+std::pair<uint32_t, std::string> checked(const lines& input) {
     std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    lines input = {"ok", "", "..", "a/b", "fine", "a\rb"};
+    if (out == nullptr)
+        return {0, "no temporary file"};
+    uint32_t line = 0;
     try {
         check_names(input, out);
-        ADD_FAILURE() << "no ko_error raised";
     } catch (ko_error e) {
+        line = e.source_line;
         EXPECT_STREQ(e.source_file, "movegen");
-        EXPECT_EQ(e.source_line, place::movegen::unsafe_name);
-        EXPECT_STREQ(e.message_text(), texts::unsafe_name.sjis);
+        EXPECT_STREQ(e.message_text(), line == place::movegen::unsafe_name
+                                           ? texts::unsafe_name.sjis
+                                           : texts::disc_folder_name.sjis);
     }
     std::rewind(out);
     char buffer[256] = {};
     size_t got = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
-    EXPECT_EQ(std::string(buffer, got), "\"..\"\n\"a/b\"\n\"a\\x0Db\"\n");
+    return {line, std::string(buffer, got)};
 }
 
-TEST(movegen_check, safe_names_and_empty_lines_pass_silently) {
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    check_names({"", "a.txt", "", "c d.txt", ""}, out);
-    EXPECT_EQ(std::ftell(out), 0);
-    std::fclose(out);
+TEST(movegen_check, refused_names_are_shown_one_a_line_before_the_error) {
+    struct row {
+        const char* what;
+        lines input;
+        uint32_t line;  // 0: accepted
+        std::string shown;
+    } rows[] = {
+        {"safe names and empty lines", {"", "a.txt", "", "c d.txt", ""}, 0, ""},
+        {"unsafe names",
+         {"ok", "", "..", "a/b", "fine", "a\rb"},
+         19,
+         "\"..\"\n\"a/b\"\n\"a\\x0Db\"\n"},
+        {"unsafe names come first", {"0", "..", ""}, 19, "\"..\"\n"},
+        {"a disc folder's name", {"a", "", "b", "", "1", "0"}, 22, "\"1\"\n\"0\"\n"},
+        {"a number past the last disc", {"7", ""}, 0, ""},
+        {"a number whose disc has no names", {"", "0", ""}, 0, ""},
+        {"numbers written otherwise", {"00", "0 ", "+0", ""}, 0, ""},
+    };
+    for (const row& r : rows) {
+        std::pair<uint32_t, std::string> got = checked(r.input);
+        EXPECT_EQ(got.first, r.line) << r.what;
+        EXPECT_EQ(got.second, r.shown) << r.what;
+    }
 }
 
 }  // namespace

@@ -199,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
                          with_old_scripts(f, crlf({"a\" \"..\\b", ""}));
                      },
                      19, old_move, old_undo, false},
+        failure_case{"a_file_named_like_a_disc_folder",
+                     [](const e2e::scratch_folder& f) {
+                         with_old_scripts(f, crlf({"a", "", "0", ""}));
+                     },
+                     22, old_move, old_undo, false},
         failure_case{"full_disk_for_the_move_script",
                      [](const e2e::scratch_folder& f) {
                          f.write("c1.txt", example_c1);
