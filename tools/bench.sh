@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the benchmark suite and runs it: the checks of its own tools, the kernel benchmarks of
+# deal's hot paths, then the whole-run table of deal against fpart, dirsplit and gaffitter.
+# Not part of the tests. Installs what is missing first (see setup.sh).
+#
+# Usage: tools/bench.sh [kernels|harness|all] [options for that part...]
+#   kernels  deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
+#   harness  the whole-run table only; options go to bench/harness.sh (e.g. --full)
+#   all      both, with default options (the default)
+# The build folder is build-bench (or $KO_BENCH_BUILD); the kernels' JSON goes next to it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+part=${1:-all}
+[ $# -gt 0 ] && shift
+build=${KO_BENCH_BUILD:-$root/build-bench}
+
+tools/setup.sh base bench
+tools/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DKO_BENCHMARKS=ON
+"$build/bin/unit_tests" --gtest_filter='bench_*' --gtest_brief=1
+
+kernels() {
+  # Repetitions give a median and a spread per figure; compare medians between commits.
+  "$build/bin/deal_kernels" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$build/kernels.json" --benchmark_out_format=json "$@"
+}
+
+case "$part" in
+  kernels) kernels "$@" ;;
+  harness) bench/harness.sh --bin "$build/bin" "$@" ;;
+  all) kernels && bench/harness.sh --bin "$build/bin" ;;
+  *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+esac
