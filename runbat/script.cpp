@@ -1,0 +1,218 @@
+#include "script.h"
+
+#include <map>
+#include <set>
+
+#include "platform.h"
+
+bool read_script(const std::string& bytes, script& out, script_failure& failure) {
+    out = script();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t content_end = end;
+        if (content_end > start && bytes[content_end - 1] == '\r')
+            --content_end;
+        std::string line = bytes.substr(start, content_end - start);
+        line_reading reading = read_script_line(line);
+        out.lines.push_back(line);
+        if (!reading.accepted) {
+            failure = {out.lines.size(), line, reading.reason};
+            return false;
+        }
+        out.steps.push_back(reading.step);
+        start = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+std::string child(const std::string& disc, const std::string& name) {
+    return disc + "/" + name;
+}
+
+std::string on_disk(const std::string& base, const std::string& path) {
+    return base + "/" + path;
+}
+
+// The folder as the steps played so far would leave it. Paths are "NAME", "N" or "N/NAME";
+// a path the steps have not touched is looked up on disk.
+class folder_model {
+  public:
+    explicit folder_model(const std::string& base_) : base(base_) {}
+
+    enum class state { absent, entry, made_folder, real_folder, unknown };
+
+    state at(const std::string& path) const {
+        auto known = changed.find(path);
+        if (known != changed.end())
+            return known->second;
+        size_t slash = path.find('/');
+        // Below a folder the steps made, moved or removed, nothing is on disk yet.
+        if (slash != std::string::npos && changed.count(path.substr(0, slash)) != 0) {
+            return state::absent;
+        }
+        platform::entry_info info = platform::examine_entry(on_disk(base, path).c_str());
+        if (info.error != 0 && info.kind != platform::entry_kind::missing)
+            return state::unknown;
+        if (info.kind == platform::entry_kind::missing)
+            return state::absent;
+        return info.kind == platform::entry_kind::folder ? state::real_folder : state::entry;
+    }
+
+    bool is_folder(const std::string& path) const {
+        state s = at(path);
+        return s == state::made_folder || s == state::real_folder;
+    }
+
+    void set(const std::string& path, state s) { changed[path] = s; }
+
+    // The entries folder `disc` would hold; false when they cannot be read.
+    bool entries_of(const std::string& disc, std::set<std::string>& names) const;
+
+  private:
+    std::string base;
+    std::map<std::string, state> changed;
+};
+
+bool folder_model::entries_of(const std::string& disc, std::set<std::string>& names) const {
+    names.clear();
+    if (at(disc) == state::real_folder) {
+        platform::directory* dir = platform::open_directory(on_disk(base, disc).c_str());
+        if (dir == nullptr)
+            return false;
+        std::string name;
+        while (platform::read_directory(dir, name)) {
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        platform::close_directory(dir);
+    }
+    std::string prefix = disc + "/";
+    for (auto it = changed.lower_bound(prefix);
+         it != changed.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        std::string name = it->first.substr(prefix.size());
+        if (it->second == state::absent) {
+            names.erase(name);
+        } else {
+            names.insert(name);
+        }
+    }
+    return true;
+}
+
+using state = folder_model::state;
+
+// Empty when the step would succeed on `model`, which it then changes as the step would; else
+// why it would fail.
+std::string play_step(folder_model& model, const script_step& step) {
+    const std::string& n = step.disc;
+    switch (step.kind) {
+        case step_kind::make_folder:
+            if (model.at(n) != state::absent)
+                return n + " already exists";
+            model.set(n, state::made_folder);
+            return "";
+        case step_kind::move_in: {
+            state source = model.at(step.name);
+            if (source == state::absent)
+                return step.name + " does not exist";
+            if (source == state::unknown)
+                return step.name + " cannot be examined";
+            if (step.name == n)
+                return "a folder cannot move into itself";
+            if (!model.is_folder(n))
+                return "folder " + n + " does not exist";
+            if (model.at(child(n, step.name)) != state::absent) {
+                return child(n, step.name) + " already exists";
+            }
+            model.set(step.name, state::absent);
+            model.set(child(n, step.name), state::entry);
+            return "";
+        }
+        case step_kind::move_back: {
+            state source = model.at(child(n, step.name));
+            if (source == state::absent)
+                return child(n, step.name) + " does not exist";
+            if (source == state::unknown)
+                return child(n, step.name) + " cannot be examined";
+            if (model.at(step.name) != state::absent)
+                return step.name + " already exists";
+            model.set(child(n, step.name), state::absent);
+            model.set(step.name, state::entry);
+            return "";
+        }
+        case step_kind::remove_folder: {
+            if (!model.is_folder(n))
+                return "folder " + n + " does not exist";
+            std::set<std::string> names;
+            if (!model.entries_of(n, names))
+                return "folder " + n + " cannot be read";
+            if (!names.empty())
+                return "folder " + n + " would not be empty";
+            model.set(n, state::absent);
+            return "";
+        }
+    }
+    return "unknown step";
+}
+
+// 0 when the step is done, else the system's error number.
+int do_step(const std::string& base, const script_step& step) {
+    const std::string& n = step.disc;
+    switch (step.kind) {
+        case step_kind::make_folder:
+            return platform::make_directory(on_disk(base, n).c_str());
+        case step_kind::move_in:
+            return platform::rename_no_replace(on_disk(base, step.name).c_str(),
+                                               on_disk(base, child(n, step.name)).c_str());
+        case step_kind::move_back:
+            return platform::rename_no_replace(on_disk(base, child(n, step.name)).c_str(),
+                                               on_disk(base, step.name).c_str());
+        case step_kind::remove_folder:
+            return platform::remove_directory(on_disk(base, n).c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool check_script(const std::string& base, const script& s, script_failure& failure) {
+    folder_model model(base);
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        std::string problem = play_step(model, s.steps[i]);
+        if (!problem.empty()) {
+            failure = {i + 1, s.lines[i], problem};
+            return false;
+        }
+    }
+    return true;
+}
+
+bool run_script(const std::string& base, const script& s, script_failure& failure) {
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        int error = do_step(base, s.steps[i]);
+        if (error != 0) {
+            failure = {i + 1, s.lines[i], platform::error_text(error)};
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string describe_step(const script_step& step) {
+    switch (step.kind) {
+        case step_kind::make_folder:
+            return "mkdir " + step.disc;
+        case step_kind::move_in:
+            return "move " + step.name + " -> " + child(step.disc, step.name);
+        case step_kind::move_back:
+            return "move " + child(step.disc, step.name) + " -> " + step.name;
+        case step_kind::remove_folder:
+            return "rmdir " + step.disc;
+    }
+    return "";
+}
