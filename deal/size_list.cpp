@@ -116,6 +116,38 @@ void read_size_list(const char* path, ko_array<file_group>& groups) {
     form_groups(buffer.data(), size_tokens, name_tokens, groups);
 }
 
+namespace {
+
+uint64_t magnitude(int64_t v) {
+    return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+}
+
+// The search adds and subtracts group totals, disc totals and free spaces in 64 bits. They all
+// stay in range when (groups + 1) * |capacity| + 2 * (sum of |group total|) does; a list beyond
+// that (sizes of exabytes) is refused rather than let any sum wrap.
+bool sums_stay_in_range(const ko_array<file_group>& groups, int64_t capacity) {
+    const uint64_t limit = INT64_MAX;
+    uint64_t sum = 0;
+    auto add = [&](uint64_t v) {
+        if (v > limit - sum)
+            return false;
+        sum += v;
+        return true;
+    };
+    for (uint32_t g = 0; g <= groups.count(); ++g) {
+        if (!add(magnitude(capacity)))
+            return false;
+    }
+    for (uint32_t g = 0; g < groups.count(); ++g) {
+        uint64_t m = magnitude(groups[g].total_size);
+        if (!add(m) || !add(m))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void check_group_sizes(const ko_array<file_group>& groups, int64_t capacity) {
     for (uint32_t g = 0; g < groups.count(); ++g) {
         const file_group& group = groups[g];
@@ -128,4 +160,6 @@ void check_group_sizes(const ko_array<file_group>& groups, int64_t capacity) {
         std::fflush(stdout);
         throw ko_error(texts::too_large.sjis, place::deal::source, place::deal::group_too_large);
     }
+    if (!sums_stay_in_range(groups, capacity))
+        throw ko_error(texts::too_large.sjis, place::deal::source, place::deal::group_too_large);
 }

@@ -15,4 +15,6 @@ void read_size_list(const char* path, ko_array<file_group>& groups);
 
 // Returns when every group's total is at most `capacity`. Otherwise prints the names of the
 // first larger group on standard output, one "%s\n" each, and raises "too large".
+// Also raises "too large", naming nothing, when the sizes are so large (exabytes) that the
+// search's 64-bit sums could leave their range.
 void check_group_sizes(const ko_array<file_group>& groups, int64_t capacity);
