@@ -1,0 +1,313 @@
+// The scripts under the real command interpreter: the b.bat and b2.bat that movegen.exe writes,
+// and the chain scripts all.bat and all_cd80.bat, run by Wine's cmd. Wine runs in code page 932,
+// so a Shift-JIS name in a script is the file whose Linux name is the same text in UTF-8; the
+// native runner (runbat) works on the raw Shift-JIS bytes instead. Both must end alike.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "texts.h"
+#include "tree_snapshot.h"
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+// Runs argv in `cwd` with standard input from /dev/null, under a time limit.
+e2e::run_result run(std::vector<std::string> argv, const std::string& cwd) {
+    argv.insert(argv.begin(), {"timeout", "-k", "5", "120"});
+    char out_name[] = "/tmp/wine-out-XXXXXX";
+    char err_name[] = "/tmp/wine-err-XXXXXX";
+    int out_fd = mkstemp(out_name);
+    int err_fd = mkstemp(err_name);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> raw;
+        for (std::string& a : argv) raw.push_back(a.data());
+        raw.push_back(nullptr);
+        execvp(raw[0], raw.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out_fd);
+    close(err_fd);
+    e2e::run_result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                      tree::file_bytes(out_name), tree::file_bytes(err_name)};
+    unlink(out_name);
+    unlink(err_name);
+    return r;
+}
+
+// A Linux path as Wine's programs name it: drive Z: is the root.
+std::string windows_path(std::string path) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return "Z:" + path;
+}
+
+e2e::run_result wine_cmd(const std::string& script, const std::vector<std::string>& args,
+                         const std::string& cwd) {
+    std::vector<std::string> argv = {env("KO_RUNNER"), "cmd", "/c", script};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, cwd);
+}
+
+e2e::run_result windows_program(const std::string& name, const std::string& cwd) {
+    return run({env("KO_RUNNER"), env("KO_PROGRAMS") + "/" + name + ".exe"}, cwd);
+}
+
+e2e::run_result native_program(const std::string& name, const std::vector<std::string>& args,
+                               const std::string& cwd) {
+    std::vector<std::string> argv = {env("KO_NATIVE_PROGRAMS") + "/" + name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, cwd);
+}
+
+std::string sjis(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t src_left = in.size(), dst_left = out.size();
+    size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    EXPECT_NE(done, static_cast<size_t>(-1)) << "no Shift-JIS form for " << utf8;
+    return out.substr(0, out.size() - dst_left);
+}
+
+// Wine's side of a folder as the native side holds it: every path in Shift-JIS.
+tree::snapshot in_sjis(const tree::snapshot& utf8_tree) {
+    tree::snapshot s;
+    for (const auto& [path, what] : utf8_tree) s[sjis(path)] = what;
+    return s;
+}
+
+struct entry {
+    std::string name;  // UTF-8; the native folder gets its Shift-JIS bytes
+    std::string bytes;
+    bool folder;
+};
+
+// Makes the entries in `f`, with names in Shift-JIS when `raw_sjis`, else in UTF-8.
+void make_entries(const e2e::scratch_folder& f, const std::vector<entry>& entries, bool raw_sjis) {
+    for (const entry& e : entries) {
+        std::string name = raw_sjis ? sjis(e.name) : e.name;
+        if (e.folder) {
+            ASSERT_EQ(mkdir(f.at(name).c_str(), 0777), 0) << e.name;
+            f.write(name + "/" + (raw_sjis ? sjis("中身.txt") : "中身.txt"), e.bytes);
+        } else {
+            f.write(name, e.bytes);
+        }
+    }
+}
+
+// Shift-JIS characters whose second byte is 0x5C, the byte of "\\": cmd reads the script in
+// code page 932 and so takes them as characters, not as separators.
+TEST(wine_cmd, second_bytes_0x5c_move_and_come_back) {
+    e2e::scratch_folder windows;
+    make_entries(windows, {{"ソ表.txt", "so hyo", false}, {"能力", "ability", true}}, false);
+    windows.write("c1.txt", sjis("ソ表.txt") + "\r\n\r\n" + sjis("能力") + "\r\n\r\n");
+    const tree::snapshot before = tree::take(windows.path(), tree::chain_files());
+    ASSERT_EQ(windows_program("movegen", windows.path()).status, 0);
+    EXPECT_EQ(windows.read("b.bat"), "mkdir 0\r\nmove \"" + sjis("ソ表.txt") +
+                                         "\" 0\r\nmkdir 1\r\n" + "move \"" + sjis("能力") +
+                                         "\" 1\r\n");
+    ASSERT_EQ(wine_cmd("b.bat", {}, windows.path()).status, 0);
+    tree::snapshot moved = tree::take(windows.path(), tree::chain_files());
+    EXPECT_EQ(moved["0/ソ表.txt"], "f:so hyo");
+    EXPECT_EQ(moved["1/能力/中身.txt"], "f:ability");
+    ASSERT_EQ(wine_cmd("b2.bat", {}, windows.path()).status, 0);
+    EXPECT_EQ(tree::first_difference(before, tree::take(windows.path(), tree::chain_files())), "");
+}
+
+// Awkward names for the interpreter: spaces, "%" that must not expand, cmd's own special
+// characters inside the quotes, Japanese text, an empty file and a folder.
+const std::vector<entry> awkward_entries = {
+    {"a.txt", "alpha", false},
+    {"b%1.txt", "percent", false},
+    {"c d.txt", "space", false},
+    {"日本語の名前.txt", "japanese", false},
+    {"%PATH%.txt", "not a variable", false},
+    {"100%% done", "two percent signs", false},
+    {"R&D ^1 (x).txt", "operators", false},
+    {"empty.dat", "", false},
+    {"sub dir", "inside", true},
+    {"ソ表.txt", "0x5C second bytes", false},
+};
+
+// Three discs, each line in Shift-JIS, each disc closed by an empty line.
+std::string awkward_c1() {
+    const std::vector<std::vector<std::string>> discs = {
+        {"a.txt", "日本語の名前.txt", "sub dir"},
+        {"b%1.txt", "c d.txt", "%PATH%.txt"},
+        {"100%% done", "R&D ^1 (x).txt", "empty.dat"}};
+    std::string c1;
+    for (const auto& disc : discs) {
+        for (const std::string& name : disc) c1 += sjis(name) + "\r\n";
+        c1 += "\r\n";
+    }
+    return c1;
+}
+
+TEST(wine_cmd, move_and_undo_scripts_end_as_with_runbat) {
+    e2e::scratch_folder native, windows;
+    make_entries(native, awkward_entries, true);
+    make_entries(windows, awkward_entries, false);
+    native.write("c1.txt", awkward_c1());
+    windows.write("c1.txt", awkward_c1());
+
+    ASSERT_EQ(native_program("movegen", {}, native.path()).status, 0);
+    e2e::run_result made = windows_program("movegen", windows.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(windows.read("b.bat"), native.read("b.bat"));
+    EXPECT_EQ(windows.read("b2.bat"), native.read("b2.bat"));
+    const tree::snapshot before = tree::take(native.path());
+    ASSERT_EQ(tree::first_difference(in_sjis(tree::take(windows.path())), before), "");
+
+    e2e::run_result moved = native_program("runbat", {"b.bat"}, native.path());
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    e2e::run_result cmd_moved = wine_cmd("b.bat", {}, windows.path());
+    EXPECT_EQ(cmd_moved.status, 0) << cmd_moved.err;
+    tree::snapshot after_move = tree::take(native.path());
+    EXPECT_EQ(tree::first_difference(in_sjis(tree::take(windows.path())), after_move), "");
+    EXPECT_EQ(after_move["0/" + sjis("日本語の名前.txt")], "f:japanese");
+    EXPECT_EQ(after_move["1/%PATH%.txt"], "f:not a variable");
+    EXPECT_EQ(after_move["2/100%% done"], "f:two percent signs");
+    EXPECT_EQ(after_move["0/sub dir/" + sjis("中身.txt")], "f:inside");
+
+    ASSERT_EQ(native_program("runbat", {"b2.bat"}, native.path()).status, 0);
+    e2e::run_result cmd_back = wine_cmd("b2.bat", {}, windows.path());
+    EXPECT_EQ(cmd_back.status, 0) << cmd_back.err;
+    EXPECT_EQ(tree::first_difference(before, tree::take(native.path())), "");
+    EXPECT_EQ(tree::first_difference(before, in_sjis(tree::take(windows.path()))), "");
+}
+
+// Where disc `disc` of c1.txt sends each name: the disc folders, numbered from 0.
+std::vector<std::set<std::string>> discs_of(const std::string& c1) {
+    std::vector<std::set<std::string>> discs(1);
+    size_t start = 0;
+    while (start < c1.size()) {
+        size_t end = c1.find("\r\n", start);
+        if (end == std::string::npos)
+            end = c1.size();
+        std::string line = c1.substr(start, end - start);
+        if (line.empty()) {
+            discs.emplace_back();
+        } else {
+            discs.back().insert(line);
+        }
+        start = end + 2;
+    }
+    if (discs.back().empty())
+        discs.pop_back();
+    return discs;
+}
+
+std::string chain_script(const std::string& name) {
+    return windows_path(env("KO_PROGRAMS") + "/" + name);
+}
+
+// Sizes that weigher rounds up to whole 2048-byte blocks: 4, 3, 3 and 2 blocks (the folder: one
+// for itself, one for its file). On discs of 5 blocks the best packing fills 5, 4 and 3 blocks: no
+// two discs tie, so the order of the discs does not rest on how the C library's qsort orders equal
+// elements.
+const std::vector<entry> sized_entries = {
+    {"one.bin", std::string(8000, 'a'), false},
+    {"two two.bin", std::string(5000, 'b'), false},
+    {"三.bin", std::string(6000, 'c'), false},
+    {"4% folder", std::string(1000, 'd'), true},
+};
+
+TEST(wine_cmd, all_bat_runs_the_chain_like_the_native_programs) {
+    e2e::scratch_folder windows;
+    make_entries(windows, sized_entries, false);
+    const tree::snapshot before = tree::take(windows.path());
+    e2e::run_result chain = wine_cmd(chain_script("all.bat"), {"-s", "10240"}, windows.path());
+    ASSERT_EQ(chain.status, 0) << chain.err;
+
+    // The listing holds every entry once; Wine lists a folder sorted, so only the set counts.
+    std::set<std::string> listed;
+    for (const auto& disc : discs_of(windows.read("filelist.txt"))) {
+        for (const std::string& name : disc) EXPECT_TRUE(listed.insert(name).second) << name;
+    }
+    std::set<std::string> expected;
+    for (const entry& e : sized_entries) expected.insert(sjis(e.name));
+    EXPECT_EQ(listed, expected);
+
+    // From the same size list the native deal and movegen give the same bytes.
+    e2e::scratch_folder native;
+    native.write("sizelist.txt", windows.read("sizelist.txt"));
+    ASSERT_EQ(native_program("deal", {"-s", "10240"}, native.path()).status, 0);
+    ASSERT_EQ(native_program("movegen", {}, native.path()).status, 0);
+    for (const char* file : {"c1.txt", "c2.txt", "b.bat", "b2.bat"}) {
+        EXPECT_EQ(windows.read(file), native.read(file)) << file;
+    }
+
+    // The move script puts every entry in the folder of its disc, and the undo script brings
+    // the folder back as it was.
+    ASSERT_EQ(wine_cmd("b.bat", {}, windows.path()).status, 0);
+    tree::snapshot moved = in_sjis(tree::take(windows.path(), tree::chain_files()));
+    std::vector<std::set<std::string>> discs = discs_of(windows.read("c1.txt"));
+    ASSERT_EQ(discs.size(), 3u);
+    size_t placed = 0;
+    for (size_t d = 0; d < discs.size(); ++d) {
+        for (const std::string& name : discs[d]) {
+            EXPECT_EQ(moved.count(std::to_string(d) + "/" + name), 1u) << d << " " << name;
+            ++placed;
+        }
+    }
+    EXPECT_EQ(placed, sized_entries.size());
+    ASSERT_EQ(wine_cmd("b2.bat", {}, windows.path()).status, 0);
+    EXPECT_EQ(tree::first_difference(before, tree::take(windows.path(), tree::chain_files())), "");
+}
+
+struct stop_case {
+    const char* name;
+    const char* script;
+    std::vector<std::string> args;
+    int64_t big_file;  // bytes of a sparse file larger than a disc
+};
+
+class wine_chain_stop : public ::testing::TestWithParam<stop_case> {};
+
+// A group larger than a disc fails deal; the chain ends with status 1 before movegen, and the
+// error report, with no box to show under Wine's test set-up, is on standard error.
+TEST_P(wine_chain_stop, a_failing_program_ends_the_chain) {
+    const stop_case& c = GetParam();
+    e2e::scratch_folder windows;
+    windows.write("small.txt", "x");
+    windows.write("big.iso", "");
+    ASSERT_EQ(truncate(windows.at("big.iso").c_str(), c.big_file), 0);
+    e2e::run_result chain = wine_cmd(chain_script(c.script), c.args, windows.path());
+    EXPECT_EQ(chain.status, 1) << chain.out << chain.err;
+    EXPECT_TRUE(windows.exists("sizelist.txt"));
+    EXPECT_FALSE(windows.exists("c1.txt"));
+    EXPECT_FALSE(windows.exists("b.bat"));
+    EXPECT_FALSE(windows.exists("b2.bat"));
+    EXPECT_NE(chain.err.find(texts::too_large.sjis), std::string::npos) << chain.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, wine_chain_stop,
+    ::testing::Values(stop_case{"dvd_chain", "all.bat", {"-s", "4096"}, 5000},
+                      stop_case{"cd_chain_through_call", "all_cd80.bat", {}, 800000000}),
+    [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+
+}  // namespace
