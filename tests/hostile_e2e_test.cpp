@@ -211,6 +211,8 @@ class hostile_input : public ::testing::TestWithParam<hostile_case> {};
 
 TEST_P(hostile_input, clear_error_or_documented_result) {
     const hostile_case& c = GetParam();
+    if (e2e::under_runner() && std::string(c.program) == "runbat")
+        GTEST_SKIP() << "runbat runs natively only";
     e2e::scratch_folder folder;
     folder.write("a.txt", "keep me");
     folder.write(c.input_name, c.input);
