@@ -9,11 +9,15 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_jp.utf-\?8'; then
   exit 1
 fi
 "$runner" --server -k 2>/dev/null || true
+"$runner" --server -w 2>/dev/null || true
 rm -rf "$prefix"
-mkdir -p "$(dirname "$prefix")"
-# The first start creates the prefix; wait until its set-up has finished.
+mkdir -p "$prefix"
+# One server for the whole run, started before the first program: a program that starts while
+# an idle server is shutting down can fail. It ends 120 s after the last program, or at the
+# fixture's clean-up (wineserver -k).
+"$runner" --server -p120 </dev/null >/dev/null 2>&1
+# The first start fills the prefix.
 timeout -k 5 300 "$runner" cmd /c exit 0 </dev/null >/dev/null 2>&1
-timeout -k 5 120 "$runner" --server -w
 # Shift-JIS names in the batch files need code page 932: then "日本" comes back in Shift-JIS.
 echoed=$(timeout -k 5 60 "$runner" cmd /c echo 日本 </dev/null | od -An -tx1 | tr -d ' \n')
 if [ "$echoed" != 93fa967b0d0a ]; then
