@@ -16,7 +16,8 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-exitcode=86:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-exitcode=87:print_stacktrace=1:halt_on_error=1}
 tools/build.sh build-sanitize -DKO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
+# Each sanitized program start is slow: the no-loss property runs fewer random folders here.
+KO_NOLOSS_CASES=10 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)"
 
 # The libFuzzer targets (clang): a short bounded run of each over its seed corpus.
 tools/setup.sh fuzz
