@@ -70,13 +70,26 @@ class folder_model {
 
     void set(const std::string& path, state s) { changed[path] = s; }
 
+    // Disc folders with a move back that found its entry already in place.
+    void note_back_in_place(const std::string& disc) { back_in_place.insert(disc); }
+    bool had_back_in_place(const std::string& disc) const { return back_in_place.count(disc) != 0; }
+
     // The entries folder `disc` would hold; false when they cannot be read.
     bool entries_of(const std::string& disc, std::set<std::string>& names) const;
 
   private:
     std::string base;
     std::map<std::string, state> changed;
+    std::set<std::string> back_in_place;
 };
+
+// A move script that stopped part way leaves the entries it never moved in place, and their
+// folder perhaps unmade: the undo treats those moves back (and that folder's rmdir) as done, so
+// it still brings back what was moved.
+bool already_back(const folder_model& model, const script_step& step) {
+    folder_model::state here = model.at(step.name);
+    return here != folder_model::state::absent && here != folder_model::state::unknown;
+}
 
 bool folder_model::entries_of(const std::string& disc, std::set<std::string>& names) const {
     names.clear();
@@ -135,6 +148,10 @@ std::string play_step(folder_model& model, const script_step& step) {
         }
         case step_kind::move_back: {
             state source = model.at(child(n, step.name));
+            if (source == state::absent && already_back(model, step)) {
+                model.note_back_in_place(n);
+                return "";
+            }
             if (source == state::absent)
                 return child(n, step.name) + " does not exist";
             if (source == state::unknown)
@@ -146,6 +163,8 @@ std::string play_step(folder_model& model, const script_step& step) {
             return "";
         }
         case step_kind::remove_folder: {
+            if (model.at(n) == state::absent && model.had_back_in_place(n))
+                return "";
             if (!model.is_folder(n))
                 return "folder " + n + " does not exist";
             std::set<std::string> names;
@@ -160,6 +179,10 @@ std::string play_step(folder_model& model, const script_step& step) {
     return "unknown step";
 }
 
+bool is_missing(const std::string& path) {
+    return platform::examine_entry(path.c_str()).kind == platform::entry_kind::missing;
+}
+
 // 0 when the step is done, else the system's error number.
 int do_step(const std::string& base, const script_step& step) {
     const std::string& n = step.disc;
@@ -170,9 +193,14 @@ int do_step(const std::string& base, const script_step& step) {
             return platform::rename_no_replace(on_disk(base, step.name).c_str(),
                                                on_disk(base, child(n, step.name)).c_str());
         case step_kind::move_back:
+            if (is_missing(on_disk(base, child(n, step.name))) &&
+                !is_missing(on_disk(base, step.name)))
+                return 0;  // never moved: already back
             return platform::rename_no_replace(on_disk(base, child(n, step.name)).c_str(),
                                                on_disk(base, step.name).c_str());
         case step_kind::remove_folder:
+            if (is_missing(on_disk(base, n)))
+                return 0;  // never made; the check allowed it only after a move back in place
             return platform::remove_directory(on_disk(base, n).c_str());
     }
     return 0;
