@@ -2,36 +2,74 @@
 
 #include <cstdlib>
 
-uint32_t enumerate_combinations(ko_array<combination>& list, combination& working, uint32_t pool,
-                                uint32_t size, uint32_t start, uint32_t budget) {
+namespace {
+
+// Appends each combination to the list.
+struct appending_sink {
+    ko_array<combination>& list;
+    void take(const combination& working) { list.append(working); }
+};
+
+// Writes each combination over the next record already in the list, appending only past its
+// end, so that rebuilding a cache reuses its records instead of allocating them afresh. What
+// lies beyond `filled` afterwards is stale and is cut off by the caller.
+struct reusing_sink {
+    ko_array<combination>& list;
+    uint32_t filled;
+    void take(const combination& working) {
+        if (filled == list.count()) {
+            list.append(working);
+        } else {
+            ko_value_array<uint32_t>& positions = list[filled].positions;
+            while (positions.count() != 0) positions.remove_at(positions.count() - 1);
+            for (uint32_t k = 0; k < working.positions.count(); ++k) {
+                positions.append(working.positions[k]);
+            }
+        }
+        ++filled;
+    }
+};
+
+template <class sink>
+uint32_t enumerate_into(sink& out, combination& working, uint32_t pool, uint32_t size,
+                        uint32_t start, uint32_t budget) {
     if (budget == 0)
         return 0;
     if (size == 0) {
-        list.append(working);
+        out.take(working);
         return budget - 1;
     }
     if (size > pool)
         return 0;
     for (uint32_t v = start; v < pool - size + 1 && budget != 0; ++v) {
         working.positions.append(v);
-        budget = enumerate_combinations(list, working, pool, size - 1, v + 1, budget);
+        budget = enumerate_into(out, working, pool, size - 1, v + 1, budget);
         working.positions.remove_at(working.positions.count() - 1);
     }
     return budget;
+}
+
+}  // namespace
+
+uint32_t enumerate_combinations(ko_array<combination>& list, combination& working, uint32_t pool,
+                                uint32_t size, uint32_t start, uint32_t budget) {
+    appending_sink out{list};
+    return enumerate_into(out, working, pool, size, start, budget);
 }
 
 void build_combination_cache(const disc& d, combination_cache& cache, uint32_t level,
                              const ko_array<file_group>& groups, uint32_t combination_limit) {
     uint32_t pool = d.groups.count() < level ? d.groups.count() : level;
     ko_array<combination>& list = cache.combinations;
-    list.resize(0);
+    reusing_sink out{list, 0};
     combination working;
     // Smallest subsets first, so that a cap drops the largest ones.
     for (uint32_t n = 0; n <= pool; ++n) {
-        enumerate_combinations(list, working, pool, n, 0, combination_limit - list.count());
-        if (list.count() == combination_limit)
+        enumerate_into(out, working, pool, n, 0, combination_limit - out.filled);
+        if (out.filled == combination_limit)
             break;
     }
+    list.resize(out.filled);
     for (uint32_t c = 0; c < list.count(); ++c) {
         combination& each = list[c];
         int64_t total = 0;
