@@ -30,6 +30,9 @@ namespace {
 // test process; the programs it starts inherit it, and it goes when the process ends.
 std::string why_no_mounts() {
     static const std::string why = []() -> std::string {
+        // Wine opens files in its server process, which does not share this namespace.
+        if (e2e::under_runner())
+            return "the runner opens files outside this mount namespace";
         if (geteuid() != 0)
             return "needs root for a file system of its own";
         if (unshare(CLONE_NEWNS) != 0)
