@@ -8,6 +8,7 @@
 #                         [--bin FOLDER]
 #   --full      also the large sizes (100,000 and 1,000,000 files)
 #   --timeout   bound of every run (default 60); a run that reaches it shows as "timeout"
+#   --memory    bound of every run's address space in MB (default 8192); reaching it fails
 #   --capacity  disc size in bytes (default 4706054144, a single-layer DVD)
 #   --only      only the cases of one family
 #   --bin       folder holding deal and sizelist_gen (default: build-bench/bin)
@@ -17,12 +18,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$root/build-bench/bin
 full=0
 limit=60
+memory_mb=8192
 capacity=4706054144
 only=
 while [ $# -gt 0 ]; do
   case "$1" in
     --full) full=1; shift ;;
     --timeout) limit=$2; shift 2 ;;
+    --memory) memory_mb=$2; shift 2 ;;
     --capacity) capacity=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
@@ -51,7 +54,8 @@ measure() {
   local folder=$1; shift
   local figures=$work/figures
   local code=0
-  (cd "$folder" && /usr/bin/time -f '%e %M' -o "$figures" timeout -s KILL "$limit" "$@" \
+  # The caches of deal grow with the disc count: keep a large list from taking the machine.
+  (cd "$folder" && ulimit -v $((memory_mb * 1024)) && /usr/bin/time -f '%e %M' -o "$figures" timeout -s KILL "$limit" "$@" \
      >"$folder/out.txt" 2>"$folder/err.txt") || code=$?
   # After a kill, time writes a line of its own before the figures.
   read -r wall peak_kb < <(tail -n 1 "$figures") || true
@@ -105,7 +109,7 @@ fpart_discs() { awk -F'\t' '{ seen[$1] = 1 } END { print length(seen) }' "$1"; }
 dirsplit_discs() { sed -n 's/^Calculated, using \([0-9]*\) volumes\./\1/p' "$1"; }
 gaffitter_discs() { grep -c '^\[' "$1"; }
 
-echo "deal against its peers; capacity $capacity bytes; each run bounded to $limit s"
+echo "deal against its peers; capacity $capacity bytes; each run bounded to $limit s and $memory_mb MB"
 echo "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores"
 for c in "${cases[@]}"; do
   read -r family files <<<"$c"
