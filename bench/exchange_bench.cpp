@@ -6,6 +6,7 @@
 #include "exchange.h"
 #include "first_fit.h"
 #include "fixtures.h"
+#include "platform.h"
 
 namespace {
 
@@ -74,8 +75,19 @@ class never_times_out : public time_check {
     bool timed_out() override { return false; }
 };
 
-// One trial of deal -t 0 without the console: first fit over the list order, then exchanges
-// until the improvement ends by itself.
+// What deal's default time limit costs when it is never reached: the clock read before every
+// pair, as the search does with a limit set.
+class polls_the_clock : public time_check {
+  public:
+    bool timed_out() override { return platform::clock_ms() - start > 3600000; }
+
+  private:
+    int32_t start = platform::clock_ms();
+};
+
+// One trial without the console: first fit over the list order, then exchanges until the
+// improvement ends by itself.
+template <class check_type>
 void one_trial(benchmark::State& state, const char* family) {
     const ko_array<file_group>& groups = bench::group_list_of(family, uint64_t(state.range(0)));
     uint32_t disc_count = 0;
@@ -90,7 +102,7 @@ void one_trial(benchmark::State& state, const char* family) {
         settled.resize(discs.count());
         for (uint32_t k = 0; k < settled.count(); ++k) settled[k] = 0;
         exchange_run run{discs, caches, settled, groups, settings, false, nullptr, false, false};
-        never_times_out check;
+        check_type check;
         improve_by_exchange(run, check);
         drop_empty_discs(discs, caches, settled);
         disc_count = discs.count();
@@ -99,9 +111,16 @@ void one_trial(benchmark::State& state, const char* family) {
     state.counters["discs"] = disc_count;
 }
 
+// deal -t 0.
 void one_trial_videos(benchmark::State& state) {
-    one_trial(state, "video");
+    one_trial<never_times_out>(state, "video");
 }
 BENCHMARK(one_trial_videos)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+// deal with a time limit that is not reached.
+void one_trial_videos_timed(benchmark::State& state) {
+    one_trial<polls_the_clock>(state, "video");
+}
+BENCHMARK(one_trial_videos_timed)->Arg(300)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
