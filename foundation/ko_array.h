@@ -210,6 +210,9 @@ public:
         return --used;
     }
 
+    // Forgets every value but keeps the storage, so that refilling costs no allocation.
+    void clear() { used = 0; }
+
     uint32_t count() const { return used; }
     uint32_t capacity() const { return allocated; }
     T& operator[](uint32_t index) { return items[index]; }
