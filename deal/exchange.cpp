@@ -1,114 +1,190 @@
 #include "exchange.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
-// Appends each combination to the list.
-struct appending_sink {
-    ko_array<combination>& list;
-    void take(const combination& working) { list.append(working); }
-};
-
-// Writes each combination over the next record already in the list, appending only past its
-// end, so that rebuilding a cache reuses its records instead of allocating them afresh. What
-// lies beyond `filled` afterwards is stale and is cut off by the caller.
-struct reusing_sink {
-    ko_array<combination>& list;
-    uint32_t filled;
-    void take(const combination& working) {
-        if (filled == list.count()) {
-            list.append(working);
-        } else {
-            ko_value_array<uint32_t>& positions = list[filled].positions;
-            while (positions.count() != 0) positions.remove_at(positions.count() - 1);
-            for (uint32_t k = 0; k < working.positions.count(); ++k) {
-                positions.append(working.positions[k]);
-            }
-        }
-        ++filled;
-    }
-};
-
-template <class sink>
-uint32_t enumerate_into(sink& out, combination& working, uint32_t pool, uint32_t size,
-                        uint32_t start, uint32_t budget) {
-    if (budget == 0)
-        return 0;
+// Appends every choice of `size` further positions from start .. pool - 1 to `out`, in
+// lexicographic order, each with `partial` plus the sizes at its positions, until `budget` is
+// spent. Ranks count on from `rank`.
+void generate_subsets(const int64_t* sizes, uint32_t pool, uint32_t size, uint32_t start,
+                      int64_t partial, uint32_t subset_size, uint32_t& rank, uint32_t& budget,
+                      ko_value_array<combination>& out) {
     if (size == 0) {
-        out.take(working);
-        return budget - 1;
+        combination c;
+        c.total_size = partial;
+        c.rank = rank++;
+        c.size = subset_size;
+        out.append(c);
+        --budget;
+        return;
     }
-    if (size > pool)
-        return 0;
     for (uint32_t v = start; v < pool - size + 1 && budget != 0; ++v) {
-        working.positions.append(v);
-        budget = enumerate_into(out, working, pool, size - 1, v + 1, budget);
-        working.positions.remove_at(working.positions.count() - 1);
+        generate_subsets(sizes, pool, size - 1, v + 1, partial + sizes[v], subset_size, rank,
+                         budget, out);
     }
-    return budget;
+}
+
+// Ties keep the order of generation, as a stable sort by total would leave them.
+bool heavier_first(const combination& a, const combination& b) {
+    return a.total_size != b.total_size ? a.total_size > b.total_size : a.rank < b.rank;
+}
+
+// n over k, or UINT64_MAX when it is larger than that.
+uint64_t binomial(uint32_t n, uint32_t k) {
+    if (k > n)
+        return 0;
+    if (k > n - k)
+        k = n - k;
+    uint64_t value = 1;
+    for (uint32_t i = 1; i <= k; ++i) {
+        uint64_t factor = n - k + i;
+        if (value > UINT64_MAX / factor)
+            return UINT64_MAX;
+        value = value * factor / i;  // exact: value * factor is i times (n - k + i over i)
+    }
+    return value;
 }
 
 }  // namespace
 
-uint32_t enumerate_combinations(ko_array<combination>& list, combination& working, uint32_t pool,
-                                uint32_t size, uint32_t start, uint32_t budget) {
-    appending_sink out{list};
-    return enumerate_into(out, working, pool, size, start, budget);
-}
-
 void build_combination_cache(const disc& d, combination_cache& cache, uint32_t level,
                              const ko_array<file_group>& groups, uint32_t combination_limit) {
-    uint32_t pool = d.groups.count() < level ? d.groups.count() : level;
-    ko_array<combination>& list = cache.combinations;
-    reusing_sink out{list, 0};
-    combination working;
+    const uint32_t pool = d.groups.count() < level ? d.groups.count() : level;
+    ko_value_array<int64_t> sizes;
+    for (uint32_t p = 0; p < pool; ++p) sizes.append(groups[d.groups[p]].total_size);
+    ko_value_array<combination>& list = cache.combinations;
+    list.clear();
+    cache.size_starts.clear();
+    uint32_t rank = 0;
+    uint32_t budget = combination_limit;
     // Smallest subsets first, so that a cap drops the largest ones.
-    for (uint32_t n = 0; n <= pool; ++n) {
-        enumerate_into(out, working, pool, n, 0, combination_limit - out.filled);
-        if (out.filled == combination_limit)
-            break;
+    for (uint32_t n = 0; n <= pool && budget != 0; ++n) {
+        cache.size_starts.append(rank);
+        const int64_t* first = sizes.count() != 0 ? &sizes[0] : nullptr;
+        generate_subsets(first, pool, n, 0, 0, n, rank, budget, list);
     }
-    list.resize(out.filled);
-    for (uint32_t c = 0; c < list.count(); ++c) {
-        combination& each = list[c];
-        int64_t total = 0;
-        for (uint32_t k = 0; k < each.positions.count(); ++k) {
-            total += groups[d.groups[each.positions[k]]].total_size;
-        }
-        each.total_size = total;
-    }
-    std::qsort(list.item_table(), list.count(), sizeof(combination*),
-               compare_total_descending<combination>);
+    if (list.count() != 0)
+        std::sort(&list[0], &list[0] + list.count(), heavier_first);
+    cache.pool = pool;
     cache.level = level;
 }
 
+void refresh_combination_cache(const disc& d, combination_cache& cache, uint32_t level,
+                               const ko_array<file_group>& groups, uint32_t combination_limit) {
+    if (cache.level == level)
+        return;
+    const uint32_t pool = d.groups.count() < level ? d.groups.count() : level;
+    // Level 0 marks a disc changed since the build; otherwise the same pool gives the same
+    // subsets, totals and order.
+    if (cache.level != 0 && cache.pool == pool) {
+        cache.level = level;
+        return;
+    }
+    build_combination_cache(d, cache, level, groups, combination_limit);
+}
+
+void combination_positions(const combination_cache& cache, uint32_t index,
+                           ko_value_array<uint32_t>& positions) {
+    positions.clear();
+    const combination& c = cache.combinations[index];
+    // The rank within its size is its lexicographic rank among the subsets of that size.
+    uint64_t rank = c.rank - cache.size_starts[c.size];
+    uint32_t v = 0;
+    for (uint32_t left = c.size; left > 0; --left, ++v) {
+        for (;; ++v) {
+            uint64_t starting_here = binomial(cache.pool - 1 - v, left - 1);
+            if (rank < starting_here)
+                break;
+            rank -= starting_here;
+        }
+        positions.append(v);
+    }
+}
+
+namespace {
+
+// The first index from `from` on (below `count`) where `holds` is true, for a test that is
+// false up to some index and true from there; `count` when it never holds. Steps out in
+// growing strides, so a short distance costs few tests.
+template <class test>
+uint32_t first_holding(uint32_t from, uint32_t count, test holds) {
+    if (from >= count || holds(from))
+        return from;
+    uint32_t low = from;  // holds(low) is false
+    uint32_t step = 1;
+    uint32_t high;
+    for (;;) {
+        if (step >= count - low) {
+            high = count;
+            break;
+        }
+        high = low + step;
+        if (holds(high))
+            break;
+        low = high;
+        step *= 2;
+    }
+    while (high - low > 1) {
+        uint32_t middle = low + (high - low) / 2;
+        if (holds(middle)) {
+            high = middle;
+        } else {
+            low = middle;
+        }
+    }
+    return high;
+}
+
+}  // namespace
+
 // Both lists are heaviest first, so one walk that advances either side finds the largest gain
 // that keeps the target within the capacity and leaves the pair at least as unequal as before.
-// The order of the rules decides which of several equal gains is taken; keep it.
+// The order of the rules decides which of several equal gains is taken; keep it. Runs of steps
+// that only advance one side are crossed by search rather than one by one.
 bool find_best_exchange(const disc& target, const disc& source,
                         const combination_cache& target_cache,
                         const combination_cache& source_cache, int64_t capacity,
                         exchange_candidate& found) {
-    const ko_array<combination>& outgoing = target_cache.combinations;
-    const ko_array<combination>& incoming = source_cache.combinations;
+    const uint32_t outgoing_count = target_cache.combinations.count();
+    const uint32_t incoming_count = source_cache.combinations.count();
+    if (outgoing_count == 0 || incoming_count == 0)
+        return false;
+    const combination* outgoing = &target_cache.combinations[0];
+    const combination* incoming = &source_cache.combinations[0];
     const int64_t target_total = target.total_size;
     const int64_t source_total = source.total_size;
-    const uint32_t outgoing_count = outgoing.count();
-    const uint32_t incoming_count = incoming.count();
+    const int64_t room = capacity - target_total;  // the gain may not exceed it
+    const int64_t lightest_outgoing = outgoing[outgoing_count - 1].total_size;
     int64_t best = 0;
     bool any = false;
     uint32_t p = 0, q = 0;
     while (p < outgoing_count && q < incoming_count) {
-        const combination& a = outgoing[p];
-        const combination& b = incoming[q];
-        const int64_t d = b.total_size - a.total_size;
-        if (d < 0 || target_total + d > capacity) {
-            ++q;
+        const int64_t a = outgoing[p].total_size;
+        const int64_t b = incoming[q].total_size;
+        const int64_t d = b - a;
+        // From here q only advances while d < 0, so d never turns non-negative again.
+        if (d < 0)
+            break;
+        if (d > room) {
+            q = first_holding(q + 1, incoming_count,
+                              [&](uint32_t k) { return incoming[k].total_size - a <= room; });
             continue;
         }
-        if (d <= best || source_total > target_total + d) {
-            ++p;
+        // A gain must beat the best so far and leave the target at least as full as the
+        // source was.
+        const int64_t beats_best = best + 1;
+        const int64_t least = beats_best > source_total - target_total
+                                  ? beats_best
+                                  : source_total - target_total;
+        // No later step can reach a gain of `least`: nothing more will be taken.
+        if (b - lightest_outgoing < least)
+            break;
+        if (d < least) {
+            // Advancing p raises d; stop where it reaches `least` or passes the room.
+            const int64_t stop = least < room + 1 ? least : room + 1;
+            p = first_holding(p + 1, outgoing_count,
+                              [&](uint32_t k) { return b - outgoing[k].total_size >= stop; });
             continue;
         }
         bool take;
@@ -119,8 +195,8 @@ bool find_best_exchange(const disc& target, const disc& source,
             // groups is the one that holds more already.
             uint32_t target_groups = target.groups.count();
             uint32_t source_groups = source.groups.count();
-            take = b.positions.count() > a.positions.count() ? source_groups < target_groups
-                                                             : source_groups > target_groups;
+            take = incoming[q].size > outgoing[p].size ? source_groups < target_groups
+                                                       : source_groups > target_groups;
         }
         if (take) {
             found.outgoing_index = p;
@@ -168,18 +244,19 @@ void apply_exchange(exchange_run& run, uint32_t target, uint32_t source,
                     const exchange_candidate& candidate) {
     disc& t = run.discs[target];
     disc& s = run.discs[source];
-    const combination& outgoing = run.caches[target].combinations[candidate.outgoing_index];
-    const combination& incoming = run.caches[source].combinations[candidate.incoming_index];
+    ko_value_array<uint32_t> outgoing, incoming;
+    combination_positions(run.caches[target], candidate.outgoing_index, outgoing);
+    combination_positions(run.caches[source], candidate.incoming_index, incoming);
     // Last position first, so that the positions still to come stay where they were; the
     // groups received therefore land in the reverse of their former order.
-    for (uint32_t k = outgoing.positions.count(); k-- > 0;) {
-        uint32_t x = outgoing.positions[k];
+    for (uint32_t k = outgoing.count(); k-- > 0;) {
+        uint32_t x = outgoing[k];
         s.groups.append(t.groups[x]);
         t.groups.remove_at(x);
     }
     // These positions lie below the source's former count, clear of what was just appended.
-    for (uint32_t k = incoming.positions.count(); k-- > 0;) {
-        uint32_t x = incoming.positions[k];
+    for (uint32_t k = incoming.count(); k-- > 0;) {
+        uint32_t x = incoming[k];
         t.groups.append(s.groups[x]);
         s.groups.remove_at(x);
     }
@@ -198,11 +275,8 @@ void apply_exchange(exchange_run& run, uint32_t target, uint32_t source,
 namespace {
 
 void bring_up_to_date(exchange_run& run, uint32_t position, uint32_t level) {
-    combination_cache& cache = run.caches[position];
-    if (cache.level != level) {
-        build_combination_cache(run.discs[position], cache, level, run.groups,
-                                run.settings.combination_limit);
-    }
+    refresh_combination_cache(run.discs[position], run.caches[position], level, run.groups,
+                              run.settings.combination_limit);
 }
 
 // One pass over every ordered pair of discs. Returns false on a time-out.

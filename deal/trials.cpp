@@ -151,8 +151,10 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
         if (progress_shown)
             std::fputc('\n', console);
         drop_empty_discs(lists.discs, lists.caches, lists.settled_levels);
-        std::qsort(lists.discs.item_table(), lists.discs.count(), sizeof(disc*),
-                   compare_total_descending<disc>);
+        // No discs means no table, and qsort must not be handed a null one.
+        if (lists.discs.count() > 1)
+            std::qsort(lists.discs.item_table(), lists.discs.count(), sizeof(disc*),
+                       compare_total_descending<disc>);
         keep_if_better(best, groups, lists.discs, score_packing(lists.discs, fill_threshold));
         shuffle_elements(groups.item_table(), groups.count(), sizeof(file_group*), generator);
     }
