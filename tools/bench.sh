@@ -20,6 +20,7 @@ tools/build.sh "$build" -DCMAKE_BUILD_TYPE=Release -DKO_BENCHMARKS=ON
 "$build/bin/unit_tests" --gtest_filter='bench_*' --gtest_brief=1
 
 kernels() {
+  echo "deal_kernels at commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
   # Repetitions give a median and a spread per figure; compare medians between commits.
   "$build/bin/deal_kernels" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$build/kernels.json" --benchmark_out_format=json "$@"
