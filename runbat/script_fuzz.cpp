@@ -43,12 +43,18 @@ bool is_empty_folder(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static std::string base = [] {
-        char pattern[] = "/tmp/script_fuzz-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            fail("no scratch folder");
-        return std::string(pattern);
-    }();
+    // An empty scratch folder for the whole run, removed when the run ends.
+    static struct scratch {
+        std::string path;
+        scratch() {
+            char pattern[] = "/tmp/script_fuzz-XXXXXX";
+            if (mkdtemp(pattern) == nullptr)
+                fail("no scratch folder");
+            path = pattern;
+        }
+        ~scratch() { rmdir(path.c_str()); }
+    } folder;
+    const std::string& base = folder.path;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     script s;
     script_failure failure;
