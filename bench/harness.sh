@@ -32,6 +32,7 @@ while [ $# -gt 0 ]; do
     *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
+bin=$(cd "$bin" 2>/dev/null && pwd) || { echo "harness: no folder $bin" >&2; exit 1; }
 for tool in fpart dirsplit gaffitter /usr/bin/time timeout; do
   command -v "$tool" >/dev/null || { echo "harness: $tool missing (tools/setup.sh bench)" >&2; exit 1; }
 done
