@@ -25,9 +25,59 @@ void generate_subsets(const int64_t* sizes, uint32_t pool, uint32_t size, uint32
     }
 }
 
-// Ties keep the order of generation, as a stable sort by total would leave them.
-bool heavier_first(const combination& a, const combination& b) {
-    return a.total_size != b.total_size ? a.total_size > b.total_size : a.rank < b.rank;
+// Storage the sort moves the combinations through, kept from one build to the next so that a
+// build allocates nothing once the largest cache has been sorted.
+ko_value_array<combination>& sort_scratch() {
+    static ko_value_array<combination> scratch;
+    return scratch;
+}
+
+// Sorts `list`, which is in the order of generation, heaviest first, keeping equal totals in
+// that order: what a stable sort by compare_total_descending gives. A least-significant-digit
+// radix sort over the distance below the heaviest total, on only as many digits as the spread
+// of the totals needs.
+void sort_heaviest_first(ko_value_array<combination>& list) {
+    const uint32_t count = list.count();
+    if (count < 2)
+        return;
+    // Below a few hundred the buckets would cost more than the sort.
+    if (count < 256) {
+        std::stable_sort(
+            &list[0], &list[0] + count,
+            [](const combination& a, const combination& b) { return a.total_size > b.total_size; });
+        return;
+    }
+    int64_t heaviest = list[0].total_size, lightest = heaviest;
+    for (uint32_t i = 1; i < count; ++i) {
+        heaviest = std::max(heaviest, list[i].total_size);
+        lightest = std::min(lightest, list[i].total_size);
+    }
+    const uint64_t spread = static_cast<uint64_t>(heaviest) - static_cast<uint64_t>(lightest);
+    ko_value_array<combination>& scratch = sort_scratch();
+    while (scratch.count() < count) scratch.append(combination());
+    combination* from = &list[0];
+    combination* to = &scratch[0];
+    constexpr uint32_t digit_bits = 11;
+    constexpr uint32_t buckets = 1u << digit_bits;
+    uint32_t starts[buckets];
+    for (uint32_t shift = 0; shift < 64 && (spread >> shift) != 0; shift += digit_bits) {
+        auto digit = [&](const combination& c) {
+            uint64_t below = static_cast<uint64_t>(heaviest) - static_cast<uint64_t>(c.total_size);
+            return static_cast<uint32_t>(below >> shift) & (buckets - 1);
+        };
+        std::fill(starts, starts + buckets, 0u);
+        for (uint32_t i = 0; i < count; ++i) ++starts[digit(from[i])];
+        uint32_t sum = 0;
+        for (uint32_t b = 0; b < buckets; ++b) {
+            uint32_t n = starts[b];
+            starts[b] = sum;
+            sum += n;
+        }
+        for (uint32_t i = 0; i < count; ++i) to[starts[digit(from[i])]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != &list[0])
+        std::copy(from, from + count, &list[0]);
 }
 
 // n over k, or UINT64_MAX when it is larger than that.
@@ -64,8 +114,7 @@ void build_combination_cache(const disc& d, combination_cache& cache, uint32_t l
         const int64_t* first = sizes.count() != 0 ? &sizes[0] : nullptr;
         generate_subsets(first, pool, n, 0, 0, n, rank, budget, list);
     }
-    if (list.count() != 0)
-        std::sort(&list[0], &list[0] + list.count(), heavier_first);
+    sort_heaviest_first(list);
     cache.pool = pool;
     cache.level = level;
 }
@@ -174,9 +223,8 @@ bool find_best_exchange(const disc& target, const disc& source,
         // A gain must beat the best so far and leave the target at least as full as the
         // source was.
         const int64_t beats_best = best + 1;
-        const int64_t least = beats_best > source_total - target_total
-                                  ? beats_best
-                                  : source_total - target_total;
+        const int64_t least =
+            beats_best > source_total - target_total ? beats_best : source_total - target_total;
         // No later step can reach a gain of `least`: nothing more will be taken.
         if (b - lightest_outgoing < least)
             break;

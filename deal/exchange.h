@@ -10,16 +10,21 @@
 #include "deal_settings.h"
 #include "packing.h"
 
-// Appends to `list` a copy of `working` extended by every choice of `size` further positions
-// from start .. pool - 1, in lexicographic order, one unit of `budget` each. Returns the budget
-// left; stops as soon as it is spent. `working.positions` is restored before returning.
-uint32_t enumerate_combinations(ko_array<combination>& list, combination& working, uint32_t pool,
-                                uint32_t size, uint32_t start, uint32_t budget);
-
 // Rebuilds `cache` for `level`: the subsets of the disc's first min(count, level) groups,
 // smallest size first, at most `combination_limit` of them, with their totals, heaviest first.
+// Raises the ko_array errors when storage runs out.
 void build_combination_cache(const disc& d, combination_cache& cache, uint32_t level,
                              const ko_array<file_group>& groups, uint32_t combination_limit);
+
+// Brings `cache` up to date for `level`: rebuilds it unless it was built for this unchanged
+// disc with the same min(count, level), whose combinations are then the same.
+void refresh_combination_cache(const disc& d, combination_cache& cache, uint32_t level,
+                               const ko_array<file_group>& groups, uint32_t combination_limit);
+
+// Fills `positions` (emptied first) with the ascending positions, within the disc's groups, of
+// combination `index` of `cache`.
+void combination_positions(const combination_cache& cache, uint32_t index,
+                           ko_value_array<uint32_t>& positions);
 
 struct exchange_candidate {
     uint32_t outgoing_index;  // in the target's combinations: leaves the target for the source

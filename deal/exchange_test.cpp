@@ -93,31 +93,69 @@ class times_out_at : public time_check {
     int remaining;
 };
 
-TEST(enumerate_combinations, yields_subsets_in_lexicographic_order_within_the_budget) {
+// The positions of combination `index` of `cache`, as apply_exchange rebuilds them.
+positions_list positions_at(const combination_cache& cache, uint32_t index) {
+    ko_value_array<uint32_t> positions;
+    combination_positions(cache, index, positions);
+    return values_of(positions);
+}
+
+TEST(build_combination_cache, generates_smaller_subsets_first_each_in_lexicographic_order) {
+    // Groups of 0 bytes tie throughout, so the cache keeps the order of generation, and the
+    // rebuilt positions show it.
+    ko_array<file_group> groups = groups_of({0, 0, 0, 0, 0});
+    disc d = disc_of(groups, 0, 5);
     struct row {
-        uint32_t pool, size, budget;
+        uint32_t level, limit;
         std::vector<positions_list> expected;
-        uint32_t left;
     } rows[] = {
-        {4, 2, 100, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}, 94},
-        {4, 2, 3, {{0, 1}, {0, 2}, {0, 3}}, 0},
-        {3, 0, 5, {{}}, 4},
-        {3, 3, 5, {{0, 1, 2}}, 4},
-        {2, 3, 5, {}, 0},
-        {4, 1, 0, {}, 0},
+        {4,
+         100,
+         {{},
+          {0},
+          {1},
+          {2},
+          {3},
+          {0, 1},
+          {0, 2},
+          {0, 3},
+          {1, 2},
+          {1, 3},
+          {2, 3},
+          {0, 1, 2},
+          {0, 1, 3},
+          {0, 2, 3},
+          {1, 2, 3},
+          {0, 1, 2, 3}}},
+        {4, 8, {{}, {0}, {1}, {2}, {3}, {0, 1}, {0, 2}, {0, 3}}},  // cut inside a size
+        {5,
+         14,
+         {{},
+          {0},
+          {1},
+          {2},
+          {3},
+          {4},
+          {0, 1},
+          {0, 2},
+          {0, 3},
+          {0, 4},
+          {1, 2},
+          {1, 3},
+          {1, 4},
+          {2, 3}}},
+        {2, 100, {{}, {0}, {1}, {0, 1}}},
+        {1, 0, {}},
     };
     for (const row& r : rows) {
-        ko_array<combination> list;
-        combination working;
-        uint32_t left = enumerate_combinations(list, working, r.pool, r.size, 0, r.budget);
+        combination_cache cache;
+        build_combination_cache(d, cache, r.level, groups, r.limit);
         std::vector<positions_list> got;
-        for (uint32_t i = 0; i < list.count(); ++i) {
-            got.push_back(values_of(list[i].positions));
-            EXPECT_EQ(list[i].total_size, 0);
+        for (uint32_t i = 0; i < cache.combinations.count(); ++i) {
+            got.push_back(positions_at(cache, i));
+            EXPECT_EQ(cache.combinations[i].size, got.back().size());
         }
-        EXPECT_EQ(got, r.expected) << "pool " << r.pool << " size " << r.size;
-        EXPECT_EQ(left, r.left) << "pool " << r.pool << " size " << r.size;
-        EXPECT_EQ(working.positions.count(), 0u);
+        EXPECT_EQ(got, r.expected) << "level " << r.level << " limit " << r.limit;
     }
 }
 
@@ -144,9 +182,7 @@ TEST(build_combination_cache, draws_on_the_first_groups_heaviest_first_capped_by
             const combination& c = cache.combinations[i];
             got.push_back(c.total_size);
             int64_t sum = 0;
-            for (uint32_t k = 0; k < c.positions.count(); ++k) {
-                sum += groups[d.groups[c.positions[k]]].total_size;
-            }
+            for (uint32_t p : positions_at(cache, i)) sum += groups[d.groups[p]].total_size;
             EXPECT_EQ(c.total_size, sum);
         }
         EXPECT_EQ(got, r.totals) << "level " << r.level << " limit " << r.limit;
@@ -162,6 +198,32 @@ TEST(build_combination_cache, replaces_what_an_earlier_level_built) {
     build_combination_cache(d, cache, 1, groups, 65536);
     EXPECT_EQ(cache.combinations.count(), 2u);
     EXPECT_EQ(cache.level, 1u);
+}
+
+TEST(refresh_combination_cache, rebuilds_only_what_could_differ) {
+    // A disc of two groups offers the same subsets at every level from 2 on.
+    ko_array<file_group> groups = groups_of({5, 7, 11});
+    disc d = disc_of(groups, 0, 2);
+    combination_cache cache;
+    refresh_combination_cache(d, cache, 2, groups, 65536);
+    ASSERT_EQ(cache.combinations.count(), 4u);
+    // A sign that the next refresh rebuilt: a build recomputes the total.
+    cache.combinations[0].total_size = -1;
+    refresh_combination_cache(d, cache, 5, groups, 65536);
+    EXPECT_EQ(cache.level, 5u);
+    EXPECT_EQ(cache.combinations[0].total_size, -1) << "same pool: kept";
+    refresh_combination_cache(d, cache, 1, groups, 65536);
+    EXPECT_EQ(cache.combinations.count(), 2u) << "smaller pool: rebuilt";
+    d.groups.append(2);
+    d.total_size += 11;
+    cache.combinations[0].total_size = -1;
+    cache.level = 0;  // what an exchange leaves
+    refresh_combination_cache(d, cache, 1, groups, 65536);
+    EXPECT_EQ(cache.level, 1u);
+    EXPECT_EQ(cache.combinations[0].total_size, 5) << "stale: rebuilt";
+    refresh_combination_cache(d, cache, 3, groups, 65536);
+    EXPECT_EQ(cache.combinations.count(), 8u);
+    EXPECT_EQ(cache.combinations[0].total_size, 23);
 }
 
 struct exchange_case {
@@ -193,8 +255,8 @@ TEST_P(find_best_exchange_test, walks_both_lists_by_the_rules) {
     ASSERT_EQ(found, c.found);
     if (!found)
         return;
-    EXPECT_EQ(values_of(target_cache.combinations[candidate.outgoing_index].positions), c.outgoing);
-    EXPECT_EQ(values_of(source_cache.combinations[candidate.incoming_index].positions), c.incoming);
+    EXPECT_EQ(positions_at(target_cache, candidate.outgoing_index), c.outgoing);
+    EXPECT_EQ(positions_at(source_cache, candidate.incoming_index), c.incoming);
     EXPECT_EQ(candidate.gain, c.gain);
 }
 
@@ -249,15 +311,14 @@ TEST(apply_exchange, moves_groups_last_position_first_and_marks_both_discs) {
     f.settled_levels.resize(2);
     f.settled_levels[0] = 3;
     f.settled_levels[1] = 0;
-    combination outgoing, incoming;
-    for (uint32_t p : {0u, 2u}) outgoing.positions.append(p);  // groups 0 and 2: 5 bytes
-    for (uint32_t p : {1u, 2u}) incoming.positions.append(p);  // groups 4 and 5: 60 bytes
-    f.caches[0].combinations.append(outgoing);
-    f.caches[1].combinations.append(incoming);
-    f.caches[0].level = 2;
-    f.caches[1].level = 2;
+    build_combination_cache(f.discs[0], f.caches[0], 3, f.groups, 65536);
+    build_combination_cache(f.discs[1], f.caches[1], 3, f.groups, 65536);
+    // Groups 0 and 2 (5 bytes) leave disc 0; groups 4 and 5 (60 bytes) leave disc 1.
+    uint32_t outgoing = 0, incoming = 0;
+    while (positions_at(f.caches[0], outgoing) != positions_list{0, 2}) ++outgoing;
+    while (positions_at(f.caches[1], incoming) != positions_list{1, 2}) ++incoming;
     exchange_run run = f.run();
-    apply_exchange(run, 0, 1, exchange_candidate{0, 0, 55});
+    apply_exchange(run, 0, 1, exchange_candidate{outgoing, incoming, 55});
     std::vector<positions_list> expected = {{1, 5, 4}, {3, 2, 0}};
     EXPECT_EQ(f.disc_groups(), expected);
     EXPECT_EQ(f.discs[0].total_size, 62);
