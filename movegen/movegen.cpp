@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "entry_names.h"
 #include "error_places.h"
 #include "ko_error.h"
 #include "texts.h"
@@ -18,29 +19,6 @@ struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
-
-// First byte of a Shift-JIS double-byte character: the next byte belongs to it.
-bool is_sjis_lead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
-}
-
-// Second byte of a Shift-JIS double-byte character. "/" is never one, so a lead byte before it
-// does not hide it.
-bool is_sjis_trail(unsigned char c) {
-    return c >= 0x40 && c <= 0xfc && c != 0x7f;
-}
-
-bool has_path_separator(const std::string& name) {
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '/' || c == '\\')
-            return true;
-        if (is_sjis_lead(c) && i + 1 < name.size() &&
-            is_sjis_trail(static_cast<unsigned char>(name[i + 1])))
-            ++i;
-    }
-    return false;
-}
 
 // The name between double quotes, control bytes shown as \xNN.
 std::string visible_name(const std::string& name) {

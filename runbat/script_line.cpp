@@ -1,5 +1,7 @@
 #include "script_line.h"
 
+#include "entry_names.h"
+
 namespace {
 
 bool starts_with(const std::string& text, const char* prefix) {
@@ -40,7 +42,9 @@ std::string name_problem(const std::string& name) {
         return "empty name";
     if (name == "." || name == "..")
         return "the name \"" + name + "\" is not an entry";
-    if (name.find_first_of("/\\") != std::string::npos)
+    // The same rule as movegen's: a "\\" that is the second byte of a Shift-JIS character
+    // (as in 表 or ソ) belongs to the name.
+    if (has_path_separator(name))
         return "a name holds a path separator";
     if (name.find_first_of(std::string("\r\0", 2)) != std::string::npos) {
         return "a name holds a control byte";

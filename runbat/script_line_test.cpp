@@ -28,6 +28,9 @@ TEST(ScriptLine, AcceptsTheFourFormsMovegenWrites) {
         {"move \"0\\a.txt\" .", step_kind::move_back, "0", "a.txt"},
         {"move \"10\\b%%1.txt\" .", step_kind::move_back, "10", "b%1.txt"},
         {"move \"1\\c d.txt\" .", step_kind::move_back, "1", "c d.txt"},
+        // A Shift-JIS character whose second byte is 0x5C stays part of the name.
+        {"move \"\x95\x5c.txt\" 0", step_kind::move_in, "0", "\x95\x5c.txt"},
+        {"move \"0\\\x83\x5c\x83\x74\" .", step_kind::move_back, "0", "\x83\x5c\x83\x74"},
     };
     for (const accepted_case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -83,6 +86,8 @@ TEST(ScriptLine, RefusesEverythingElse) {
         "move \"0\\.\" .",
         "move \"0\\a\\b\" .",
         "move \"0\\a/b\" .",
+        "move \"\x95\x5c\\x\" 0",  // a Shift-JIS character, then a real separator
+        "move \"\xb1\\x\" 0",      // 0xB1 is a one-byte character: the 0x5C is a separator
         "move \"0\\a.txt\" ..",
         "move \"0\\a.txt\" 1",
     };

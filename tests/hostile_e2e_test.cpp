@@ -240,10 +240,10 @@ TEST_P(hostile_input, clear_error_or_documented_result) {
 INSTANTIATE_TEST_SUITE_P(all, hostile_input, ::testing::ValuesIn(hostile_cases),
                          [](const auto& info) { return std::string(info.param.title); });
 
-// A raw Shift-JIS name whose second byte is "\" (0x5C) is a plain name on Windows, but the
-// runner cannot tell it from a path: movegen writes it, runbat refuses the whole script and
-// nothing is moved.
-TEST(hostile_names, shift_jis_backslash_byte_refused_by_the_runner) {
+// A raw Shift-JIS name whose second byte is "\" (0x5C) is a plain name: movegen writes it,
+// and runbat reads the byte as part of the character, as the command interpreter does, moving
+// the entry into its disc folder and back.
+TEST(hostile_names, shift_jis_backslash_byte_moves_and_comes_back) {
     if (e2e::under_runner())
         GTEST_SKIP() << "runbat runs natively only";
     e2e::scratch_folder folder;
@@ -252,8 +252,12 @@ TEST(hostile_names, shift_jis_backslash_byte_refused_by_the_runner) {
     folder.write("c1.txt", name + "\r\n\r\n");
     ASSERT_EQ(e2e::run_program("movegen", {}, folder.path()).status, 0);
     tree::snapshot before = tree::take(folder.path());
-    e2e::run_result r = e2e::run_program("runbat", {"b.bat"}, folder.path());
-    EXPECT_EQ(r.status, 1) << r.err;
+    e2e::run_result moved = e2e::run_program("runbat", {"b.bat"}, folder.path());
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(folder.read("0/" + name), "data");
+    EXPECT_FALSE(folder.exists(name));
+    e2e::run_result undone = e2e::run_program("runbat", {"b2.bat"}, folder.path());
+    ASSERT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(tree::first_difference(before, tree::take(folder.path())), "");
 }
 
