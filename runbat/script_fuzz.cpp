@@ -25,9 +25,21 @@ bool plain_number(const std::string& s) {
     return s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A "\" may stand only as the second byte of a Shift-JIS double-byte character.
 bool inside_folder(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\r\n\0", 5)) == std::string::npos;
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string("/\r\n\0", 4)) != std::string::npos)
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool lead = (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+        unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (lead && next >= 0x40 && next <= 0xfc && next != 0x7f)
+            ++i;
+        else if (c == '\\')
+            return false;
+    }
+    return true;
 }
 
 bool is_empty_folder(const std::string& path) {
