@@ -27,7 +27,7 @@ int cases_per_shard() {
 }
 
 // Pieces of names the chain must carry: shell-special characters, Japanese in UTF-8 and as raw
-// Shift-JIS bytes (none with a 0x5C second byte, which the runner refuses), half-width kana.
+// Shift-JIS bytes, half-width kana.
 const std::vector<std::string> name_pieces = {
     "a",
     "Track",
@@ -82,6 +82,12 @@ class random_folder {
             std::string name;
             int pieces = 1 + pick(pick(10) == 0 ? 40 : 4);
             for (int i = 0; i < pieces; ++i) name += name_pieces[pick(name_pieces.size())];
+            if (pick(8) == 0) {
+                // Shift-JIS characters whose second byte is "\" (0x5C), kept apart from the
+                // UTF-8 pieces, whose bytes read as Shift-JIS could swallow their first byte.
+                const char* kanji[] = {"\x95\x5c", "\x83\x5c", "\x94\x5c"};
+                name = std::string("a ") + kanji[pick(3)] + "%" + kanji[pick(3)] + ".txt";
+            }
             if (name.size() > 200)
                 name.resize(200);
             bool plain_number = name.find_first_not_of("0123456789") == std::string::npos;
