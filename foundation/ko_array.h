@@ -66,6 +66,19 @@ public:
         return ++used;
     }
 
+    // Appends an element made in place from `args`, with no copy of a temporary; returns the
+    // count afterwards. Fails as append does; if T's constructor throws, nothing changes.
+    template <class... A>
+    uint32_t append_new(A&&... args) {
+        grow(used + 1, place::ko_array::append_table);
+        void* block = ko_allocate(sizeof(T));
+        if (block == nullptr) throw ko_error(1, place::ko_array::source, place::ko_array::append_element);
+        ko_detail::release_guard guard{block};
+        items[used] = new (block) T(static_cast<A&&>(args)...);
+        guard.block = nullptr;
+        return ++used;
+    }
+
     // Destroys the element at `index` and closes the gap; an index past the end changes nothing.
     uint32_t remove_at(uint32_t index) {
         if (index >= used) return used;
