@@ -46,34 +46,6 @@ uint32_t read_whole_file(const char* path, ko_buffer& buffer) {
     return got;
 }
 
-// Cuts the n bytes of `text` in place: each line's size field and name become zero-terminated
-// texts. Line k owns entry k of both lists; a line without a name gets an empty name, except
-// a last line with neither separator nor line end, which gets no name entry at all.
-void cut_lines(char* text, uint32_t n, ko_array<uint32_t>& size_tokens,
-               ko_array<uint32_t>& name_tokens) {
-    uint32_t i = 0;
-    while (is_blank(text[i])) ++i;
-    size_tokens.append(i);
-    bool has_name = false;
-    for (; i < n; ++i) {
-        if (is_line_end(text[i])) {
-            if (!has_name)
-                name_tokens.append(i);
-            if (text[i] == '\r' && text[i + 1] == '\n')
-                text[i++] = '\0';
-            text[i] = '\0';
-            while (is_blank(text[i + 1])) ++i;
-            size_tokens.append(i + 1);
-            has_name = false;
-        } else if (!has_name && is_blank(text[i])) {
-            text[i] = '\0';
-            while (is_blank(text[i + 1])) ++i;
-            name_tokens.append(i + 1);
-            has_name = true;
-        }
-    }
-}
-
 // A total beyond 64 bits stays at the greatest value, so that it can only be too large and never
 // wraps round to a small one that would fit; below the range it stops at the least value.
 int64_t add_saturating(int64_t total, int64_t size) {
@@ -84,24 +56,70 @@ int64_t add_saturating(int64_t total, int64_t size) {
     return total + size;
 }
 
-// Gathers the named lines into groups; an empty name ends the current group. A boundary never
-// opens a second empty group, so only the last group can be empty, and it is dropped.
-void form_groups(const char* text, const ko_array<uint32_t>& size_tokens,
-                 const ko_array<uint32_t>& name_tokens, ko_array<file_group>& groups) {
-    groups.resize(1);
-    for (uint32_t k = 0; k < name_tokens.count(); ++k) {
-        const char* name = text + name_tokens[k];
+// Gathers the named lines into groups, a line at a time as the cutting finds them; an empty
+// name ends the current group. A boundary never opens a second empty group, so only the last
+// group can be empty, and it is dropped.
+class group_former {
+  public:
+    group_former(const char* text, ko_array<file_group>& groups) : text(text), groups(groups) {
+        groups.resize(1);
+    }
+
+    // Line with its size field at `size_token` and its name at `name_token`; the name must be
+    // zero-terminated already.
+    void add_line(uint32_t size_token, uint32_t name_token) {
+        const char* name = text + name_token;
         file_group& current = groups[groups.count() - 1];
         if (name[0] == '\0') {
             if (current.names.count() != 0)
                 groups.resize(groups.count() + 1);
-            continue;
+            return;
         }
-        current.names.append(ko_string(name));
-        current.total_size = add_saturating(current.total_size, to_int64(text + size_tokens[k]));
+        current.names.append_new(name);
+        current.total_size = add_saturating(current.total_size, to_int64(text + size_token));
     }
-    if (groups[groups.count() - 1].names.count() == 0)
-        groups.remove_at(groups.count() - 1);
+
+    void finish() {
+        if (groups[groups.count() - 1].names.count() == 0)
+            groups.remove_at(groups.count() - 1);
+    }
+
+  private:
+    const char* text;
+    ko_array<file_group>& groups;
+};
+
+// Cuts the n bytes of `text` in place, so that each line's size field and name become
+// zero-terminated texts, and hands each line to `former` once its name is terminated. A line
+// without a name gets an empty name, except a last line with neither separator nor line end,
+// which is no line of the list at all.
+void cut_lines(char* text, uint32_t n, group_former& former) {
+    uint32_t i = 0;
+    while (is_blank(text[i])) ++i;
+    uint32_t size_token = i;
+    uint32_t name_token = 0;
+    bool has_name = false;
+    for (; i < n; ++i) {
+        if (is_line_end(text[i])) {
+            if (!has_name)
+                name_token = i;
+            if (text[i] == '\r' && text[i + 1] == '\n')
+                text[i++] = '\0';
+            text[i] = '\0';
+            former.add_line(size_token, name_token);
+            while (is_blank(text[i + 1])) ++i;
+            size_token = i + 1;
+            has_name = false;
+        } else if (!has_name && is_blank(text[i])) {
+            text[i] = '\0';
+            while (is_blank(text[i + 1])) ++i;
+            name_token = i + 1;
+            has_name = true;
+        }
+    }
+    // The zero byte after the text ends the last name.
+    if (has_name)
+        former.add_line(size_token, name_token);
 }
 
 }  // namespace
@@ -110,10 +128,9 @@ void read_size_list(const char* path, ko_array<file_group>& groups) {
     groups.resize(0);
     ko_buffer buffer;
     uint32_t n = read_whole_file(path, buffer);
-    ko_array<uint32_t> size_tokens;
-    ko_array<uint32_t> name_tokens;
-    cut_lines(buffer.data(), n, size_tokens, name_tokens);
-    form_groups(buffer.data(), size_tokens, name_tokens, groups);
+    group_former former(buffer.data(), groups);
+    cut_lines(buffer.data(), n, former);
+    former.finish();
 }
 
 namespace {
