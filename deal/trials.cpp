@@ -1,7 +1,6 @@
 #include "trials.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "error_places.h"
@@ -151,10 +150,7 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
         if (progress_shown)
             std::fputc('\n', console);
         drop_empty_discs(lists.discs, lists.caches, lists.settled_levels);
-        // No discs means no table, and qsort must not be handed a null one.
-        if (lists.discs.count() > 1)
-            std::qsort(lists.discs.item_table(), lists.discs.count(), sizeof(disc*),
-                       compare_total_descending<disc>);
+        sort_total_descending(lists.discs);
         keep_if_better(best, groups, lists.discs, score_packing(lists.discs, fill_threshold));
         shuffle_elements(groups.item_table(), groups.count(), sizeof(file_group*), generator);
     }
