@@ -225,14 +225,13 @@ bool find_best_exchange(const disc& target, const disc& source,
         const int64_t beats_best = best + 1;
         const int64_t least =
             beats_best > source_total - target_total ? beats_best : source_total - target_total;
-        // No later step can reach a gain of `least`: nothing more will be taken.
-        if (b - lightest_outgoing < least)
+        // No later step can reach a gain of `least` within the room: nothing more is taken.
+        if (least > room || b - lightest_outgoing < least)
             break;
         if (d < least) {
-            // Advancing p raises d; stop where it reaches `least` or passes the room.
-            const int64_t stop = least < room + 1 ? least : room + 1;
+            // Advancing p raises d; it cannot pass the room before it reaches `least`.
             p = first_holding(p + 1, outgoing_count,
-                              [&](uint32_t k) { return b - outgoing[k].total_size >= stop; });
+                              [&](uint32_t k) { return b - outgoing[k].total_size >= least; });
             continue;
         }
         bool take;
