@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -9,7 +10,8 @@
 TEST(Texts, ShiftJisFormMatchesIconv) {
     for (size_t i = 0; i < texts::all_count; ++i) {
         const texts::fixed_text& t = *texts::all[i];
-        std::string path = testing::TempDir() + "text_utf8.txt";
+        // One file per process: several test runs may share the temporary folder.
+        std::string path = testing::TempDir() + "text_utf8_" + std::to_string(getpid()) + ".txt";
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fputs(t.utf8, f);
@@ -23,5 +25,6 @@ TEST(Texts, ShiftJisFormMatchesIconv) {
         while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) converted.append(chunk, n);
         ASSERT_EQ(pclose(p), 0) << t.utf8;
         EXPECT_EQ(converted, std::string(t.sjis)) << t.utf8;
+        std::remove(path.c_str());
     }
 }
