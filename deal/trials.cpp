@@ -24,8 +24,27 @@ class search_clock : public time_check {
           trial(trial),
           trial_count(trial_count) {}
 
+    // Pairs of discs can pass by the hundred within one millisecond, and reading the clock for
+    // each then costs more than the pairs. While readings come back unchanged, up to
+    // `most_skipped` polls in a row skip the reading; a reading that moved halves the run again.
+    // The first poll after a change always reads, so a time-out is never noticed more than that
+    // many pairs late.
     bool timed_out() override {
-        if (limit_ms == 0 || elapsed_ms() <= limit_ms)
+        if (limit_ms == 0)
+            return false;
+        if (skipped < stride) {
+            ++skipped;
+            return false;
+        }
+        skipped = 0;
+        int32_t elapsed = elapsed_ms();
+        if (elapsed == last_elapsed) {
+            stride = stride * 2 + 1 < most_skipped ? stride * 2 + 1 : most_skipped;
+        } else {
+            stride /= 2;
+            last_elapsed = elapsed;
+        }
+        if (elapsed <= limit_ms)
             return false;
         trial = trial_count - 1;
         return true;
@@ -43,6 +62,10 @@ class search_clock : public time_check {
     int32_t limit_ms;
     uint32_t& trial;
     uint32_t trial_count;
+    static constexpr uint32_t most_skipped = 15;
+    uint32_t stride = 0;   // polls to skip before the next reading
+    uint32_t skipped = 0;  // polls skipped since the last reading
+    int32_t last_elapsed = -1;
 };
 
 // The per-disc records of one trial, parallel to its disc list.
