@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "folder_snapshot.h"
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void run_ok(const std::string& program, const std::vector<std::string>& args,
 }
 
 // Top-level names of the folder, less the chain's own files.
-std::set<std::string> top_names(const e2e::folder_snapshot& s) {
+std::set<std::string> top_names(const tree::snapshot& s) {
     std::set<std::string> names;
     for (const auto& entry : s) {
         if (entry.first.find('/') == std::string::npos)
@@ -53,7 +53,7 @@ std::set<std::string> top_names(const e2e::folder_snapshot& s) {
 // weigher's measure of each disc folder: the sum over its entries.
 std::map<std::string, int64_t> disc_totals(const e2e::scratch_folder& f,
                                            const std::set<std::string>& discs,
-                                           const e2e::folder_snapshot& split) {
+                                           const tree::snapshot& split) {
     std::string list;
     for (const auto& entry : split) {
         size_t slash = entry.first.find('/');
@@ -80,7 +80,7 @@ std::map<std::string, int64_t> disc_totals(const e2e::scratch_folder& f,
 TEST(ChainE2e, SplitsAFolderOntoDiscsAndPutsItBack) {
     e2e::scratch_folder f;
     make_sample(f);
-    const e2e::folder_snapshot before = e2e::snapshot_of(f.path());
+    const tree::snapshot before = tree::take(f.path());
     run_ok("dirscan", {}, f);
     run_ok("weigher", {}, f);
     run_ok("deal", {"-s", std::to_string(capacity), "-t", "1"}, f);
@@ -89,7 +89,7 @@ TEST(ChainE2e, SplitsAFolderOntoDiscsAndPutsItBack) {
         GTEST_SKIP() << "runbat runs the scripts only natively";
 
     run_ok("runbat", {"b.bat"}, f);
-    e2e::folder_snapshot split = e2e::snapshot_of(f.path(), e2e::chain_files());
+    tree::snapshot split = tree::take(f.path(), tree::chain_files());
     std::set<std::string> discs = top_names(split);
     ASSERT_GE(discs.size(), 4u);  // at least 4 discs' worth of data
     for (size_t n = 0; n < discs.size(); ++n) EXPECT_EQ(discs.count(std::to_string(n)), 1u);
@@ -112,7 +112,7 @@ TEST(ChainE2e, SplitsAFolderOntoDiscsAndPutsItBack) {
     }
 
     run_ok("runbat", {"b2.bat"}, f);
-    EXPECT_EQ(e2e::snapshot_of(f.path(), e2e::chain_files()), before);
+    EXPECT_EQ(tree::take(f.path(), tree::chain_files()), before);
 }
 
 // The chain scripts live next to the programs and run natively.
@@ -133,12 +133,12 @@ class ChainScriptE2e : public ::testing::Test {
 TEST_F(ChainScriptE2e, AllRunsTheChainAndLeavesTheMoveToTheUser) {
     e2e::scratch_folder f;
     make_sample(f);
-    e2e::folder_snapshot before = e2e::snapshot_of(f.path());
+    tree::snapshot before = tree::take(f.path());
     e2e::run_result r = run_script("all.sh", {"-s", std::to_string(capacity), "-t", "1"}, f);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(f.read("b.bat").find("mkdir 0\r\n"), std::string::npos);
     EXPECT_NE(r.out.find("Disc0 100.00%"), std::string::npos) << r.out;
-    EXPECT_EQ(e2e::snapshot_of(f.path(), e2e::chain_files()), before);
+    EXPECT_EQ(tree::take(f.path(), tree::chain_files()), before);
 }
 
 TEST_F(ChainScriptE2e, AllStopsAtTheFirstProgramThatFails) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "e2e.h"
-#include "folder_snapshot.h"
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -42,21 +42,21 @@ TEST(RunbatE2e, MovesIntoDiscFoldersAndBack) {
     make_sample(f);
     f.write("b.bat", move_script);
     f.write("b2.bat", undo_script);
-    e2e::folder_snapshot before = e2e::snapshot_of(f.path());
+    tree::snapshot before = tree::take(f.path());
 
     e2e::run_result r = e2e::run_program("runbat", {"b.bat"}, f.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    e2e::folder_snapshot split = e2e::snapshot_of(f.path());
-    EXPECT_EQ(split.at("0/b%1.txt"), "percent");
-    EXPECT_EQ(split.at("0/sub/inner"), "inner");
-    EXPECT_EQ(split.at("1/" + sjis_name), "shift-jis");
-    EXPECT_EQ(split.at("1/" + utf8_name), "utf-8");
-    EXPECT_EQ(split.at("1/empty"), "");
+    tree::snapshot split = tree::take(f.path());
+    EXPECT_EQ(split.at("0/b%1.txt"), "f:percent");
+    EXPECT_EQ(split.at("0/sub/inner"), "f:inner");
+    EXPECT_EQ(split.at("1/" + sjis_name), "f:shift-jis");
+    EXPECT_EQ(split.at("1/" + utf8_name), "f:utf-8");
+    EXPECT_EQ(split.at("1/empty"), "f:");
     EXPECT_EQ(split.count("a b.txt"), 0u);
 
     r = e2e::run_program("runbat", {"b2.bat"}, f.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(e2e::snapshot_of(f.path()), before);
+    EXPECT_EQ(tree::take(f.path()), before);
 }
 
 TEST(RunbatE2e, RefusesAScriptItCannotRunWhole) {
@@ -88,12 +88,12 @@ TEST(RunbatE2e, RefusesAScriptItCannotRunWhole) {
             f.write("0/sub", "already here");
         }
         f.write("b.bat", c.script);
-        e2e::folder_snapshot before = e2e::snapshot_of(f.path());
+        tree::snapshot before = tree::take(f.path());
         e2e::run_result r = e2e::run_program("runbat", {"b.bat"}, f.path());
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.line_named), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
-        EXPECT_EQ(e2e::snapshot_of(f.path()), before);
+        EXPECT_EQ(tree::take(f.path()), before);
     }
 }
 
@@ -102,11 +102,11 @@ TEST(RunbatE2e, DryRunShowsTheStepsAndChangesNothing) {
     e2e::scratch_folder f;
     make_sample(f);
     f.write("b.bat", move_script);
-    e2e::folder_snapshot before = e2e::snapshot_of(f.path());
+    tree::snapshot before = tree::take(f.path());
     e2e::run_result r = e2e::run_program("runbat", {"b.bat", "--dry-run"}, f.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("line 3: move b%1.txt -> 0/b%1.txt"), std::string::npos) << r.out;
-    EXPECT_EQ(e2e::snapshot_of(f.path()), before);
+    EXPECT_EQ(tree::take(f.path()), before);
 }
 
 TEST(RunbatE2e, RefusesABadCommandLine) {
