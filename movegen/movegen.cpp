@@ -6,6 +6,7 @@
 
 #include "entry_names.h"
 #include "error_places.h"
+#include "text_lines.h"
 #include "ko_error.h"
 #include "texts.h"
 
@@ -94,21 +95,7 @@ bool write_and_close(file_handle& file, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> assignment_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
-            end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r')
-            --end;
-        lines.emplace_back(bytes, start, end - start);
-        start = next;
-    }
-    return lines;
-}
+std::vector<std::string> assignment_lines(const std::string& bytes) { return split_lines(bytes); }
 
 bool is_safe_name(const std::string& name) {
     if (name == "." || name == "..")

@@ -4,18 +4,11 @@
 #include <set>
 
 #include "platform.h"
+#include "text_lines.h"
 
 bool read_script(const std::string& bytes, script& out, script_failure& failure) {
     out = script();
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        size_t content_end = end;
-        if (content_end > start && bytes[content_end - 1] == '\r')
-            --content_end;
-        std::string line = bytes.substr(start, content_end - start);
+    for (const std::string& line : split_lines(bytes)) {
         line_reading reading = read_script_line(line);
         out.lines.push_back(line);
         if (!reading.accepted) {
@@ -23,7 +16,6 @@ bool read_script(const std::string& bytes, script& out, script_failure& failure)
             return false;
         }
         out.steps.push_back(reading.step);
-        start = end + 1;
     }
     return true;
 }

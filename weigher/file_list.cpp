@@ -4,22 +4,9 @@
 #include "ko_block.h"
 #include "ko_error.h"
 #include "texts.h"
+#include "text_lines.h"
 
-std::vector<std::string> split_file_list(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        size_t content_end = end;
-        if (content_end > start && bytes[content_end - 1] == '\r')
-            --content_end;
-        lines.push_back(bytes.substr(start, content_end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> split_file_list(const std::string& bytes) { return split_lines(bytes); }
 
 std::vector<std::string> read_file_list(const char* path) {
     ko_file file;
