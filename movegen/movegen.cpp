@@ -6,8 +6,8 @@
 
 #include "entry_names.h"
 #include "error_places.h"
-#include "text_lines.h"
 #include "ko_error.h"
+#include "text_lines.h"
 #include "texts.h"
 
 namespace {
