@@ -3,8 +3,8 @@
 #include "error_places.h"
 #include "ko_block.h"
 #include "ko_error.h"
-#include "texts.h"
 #include "text_lines.h"
+#include "texts.h"
 
 std::vector<std::string> split_file_list(const std::string& bytes) { return split_lines(bytes); }
 
