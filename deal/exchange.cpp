@@ -315,8 +315,11 @@ void apply_exchange(exchange_run& run, uint32_t target, uint32_t source,
     run.settled_levels[source] = level_changed;
     run.caches[target].level = 0;
     run.caches[source].level = 0;
-    if (run.progress_shown)
+    if (run.progress_shown) {
+        // Shown at once, so that a long search visibly moves on a terminal too.
         std::fputc('.', run.console);
+        std::fflush(run.console);
+    }
 }
 
 namespace {

@@ -164,8 +164,10 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
         bool progress_shown = second != last_progress_second;
         if (progress_shown) {
             last_progress_second = second;
-            if (k != 0)
+            if (k != 0) {
                 std::fprintf(console, "%d", static_cast<int32_t>(k));
+                std::fflush(console);
+            }
         }
         trial_lists lists;
         place_first_fit(groups, settings.capacity, lists.discs);
