@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "first_fit.h"
+#include "test_groups.h"
 
 namespace {
 
 using positions_list = std::vector<uint32_t>;
-
-ko_array<file_group> groups_of(const std::vector<int64_t>& sizes) {
-    ko_array<file_group> groups;
-    for (int64_t size : sizes) {
-        file_group g;
-        g.total_size = size;
-        groups.append(g);
-    }
-    return groups;
-}
 
 template <class A>
 positions_list values_of(const A& values) {

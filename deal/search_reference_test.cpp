@@ -14,6 +14,7 @@
 #include "exchange.h"
 #include "first_fit.h"
 #include "random15.h"
+#include "test_groups.h"
 
 namespace {
 
@@ -248,12 +249,7 @@ TEST(search_reference, optimised_search_packs_as_the_plain_rules_do) {
             int64_t ref_ignore = ignore;
             reference::improve(expected, sizes, capacity, mix.limit, ref_fixed, ref_ignore);
 
-            ko_array<file_group> groups;
-            for (int64_t s : sizes) {
-                file_group g;
-                g.total_size = s;
-                groups.append(g);
-            }
+            ko_array<file_group> groups = groups_of(sizes);
             deal_settings settings;
             settings.capacity = capacity;
             settings.combination_limit = mix.limit;

@@ -11,19 +11,10 @@
 #include "error_places.h"
 #include "first_fit.h"
 #include "ko_alloc.h"
+#include "test_groups.h"
 #include "texts.h"
 
 namespace {
-
-ko_array<file_group> groups_of(const std::vector<int64_t>& sizes) {
-    ko_array<file_group> groups;
-    for (int64_t size : sizes) {
-        file_group g;
-        g.total_size = size;
-        groups.append(g);
-    }
-    return groups;
-}
 
 ko_array<disc> discs_of(const std::vector<int64_t>& totals) {
     ko_array<disc> discs;
