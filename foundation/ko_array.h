@@ -1,6 +1,6 @@
-// The containers of the programs. ko_array<T> owns separately allocated elements reached
-// through a table of pointers, so elements never move and reordering moves pointers only;
-// ko_value_array<T> holds plain values inline. Every allocation failure raises the code-only
+// The containers of the programs. ko_array<T> owns elements kept in a pool of its own and
+// reached through a table of pointers, so elements never move and reordering moves pointers
+// only; ko_value_array<T> holds plain values inline. Every allocation failure raises the code-only
 // ko_error of its place (source "ko_array").
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "error_places.h"
 #include "ko_alloc.h"
 #include "ko_error.h"
+#include "ko_pool.h"
 
 namespace ko_detail {
 
@@ -19,25 +20,18 @@ namespace ko_detail {
 inline uint32_t grown_capacity(uint32_t allocated, uint32_t n) {
     uint32_t c = allocated == 0 ? 1 : allocated;
     while (c < n) {
-        if (c > UINT32_MAX / 2) return n;  // doubling would wrap
+        if (c > UINT32_MAX / 2)
+            return n;  // doubling would wrap
         c *= 2;
     }
     return c;
 }
 
-// Gives a block back unless it was handed on; keeps a throwing constructor from leaking it.
-struct release_guard {
-    void* block;
-    ~release_guard() {
-        if (block != nullptr) ko_release(block);
-    }
-};
-
 }  // namespace ko_detail
 
 template <class T>
 class ko_array {
-public:
+  public:
     ko_array() : items(nullptr), allocated(0), used(0) {}
 
     // Deep copy: every element is copied by T's copy construction.
@@ -47,7 +41,8 @@ public:
 
     // Deep copy; the old elements are destroyed first. Assigning an array to itself does nothing.
     ko_array& operator=(const ko_array& other) {
-        if (this == &other) return *this;
+        if (this == &other)
+            return *this;
         release_all();
         copy_from(other, place::ko_array::assign_table, place::ko_array::assign_element);
         return *this;
@@ -56,32 +51,24 @@ public:
     ~ko_array() { release_all(); }
 
     // Appends a copy of `value`; returns the count afterwards. On failure nothing changes.
-    uint32_t append(const T& value) {
-        grow(used + 1, place::ko_array::append_table);
-        void* block = ko_allocate(sizeof(T));
-        if (block == nullptr) throw ko_error(1, place::ko_array::source, place::ko_array::append_element);
-        ko_detail::release_guard guard{block};
-        items[used] = new (block) T(value);
-        guard.block = nullptr;
-        return ++used;
-    }
+    uint32_t append(const T& value) { return append_new(value); }
 
     // Appends an element made in place from `args`, with no copy of a temporary; returns the
     // count afterwards. Fails as append does; if T's constructor throws, nothing changes.
     template <class... A>
     uint32_t append_new(A&&... args) {
         grow(used + 1, place::ko_array::append_table);
-        void* block = ko_allocate(sizeof(T));
-        if (block == nullptr) throw ko_error(1, place::ko_array::source, place::ko_array::append_element);
-        ko_detail::release_guard guard{block};
-        items[used] = new (block) T(static_cast<A&&>(args)...);
-        guard.block = nullptr;
+        void* slot = take_slot(place::ko_array::append_element);
+        slot_guard guard{&pool, slot};
+        items[used] = new (slot) T(static_cast<A&&>(args)...);
+        guard.slot = nullptr;
         return ++used;
     }
 
     // Destroys the element at `index` and closes the gap; an index past the end changes nothing.
     uint32_t remove_at(uint32_t index) {
-        if (index >= used) return used;
+        if (index >= used)
+            return used;
         destroy(items[index]);
         std::memmove(items + index, items + index + 1, sizeof(T*) * (used - index - 1));
         return --used;
@@ -91,13 +78,10 @@ public:
     void resize(uint32_t n) {
         grow(n, place::ko_array::resize_table);
         while (used < n) {
-            void* block = ko_allocate(sizeof(T));
-            if (block == nullptr) {
-                throw ko_error(1, place::ko_array::source, place::ko_array::resize_element);
-            }
-            ko_detail::release_guard guard{block};
-            items[used] = new (block) T();
-            guard.block = nullptr;
+            void* slot = take_slot(place::ko_array::resize_element);
+            slot_guard guard{&pool, slot};
+            items[used] = new (slot) T();
+            guard.slot = nullptr;
             ++used;
         }
         while (used > n) {
@@ -115,60 +99,110 @@ public:
     // it stays valid until the next append, resize or assignment.
     T** item_table() { return items; }
 
-private:
-    static void destroy(T* element) {
+  private:
+    static constexpr uint32_t slot_size = ko_pool_slot_size<T>();
+
+    // Gives a slot back to the pool unless it was handed on; keeps a throwing constructor
+    // from losing it.
+    struct slot_guard {
+        ko_pool* pool;
+        void* slot;
+        ~slot_guard() {
+            if (slot != nullptr)
+                pool->give(slot);
+        }
+    };
+
+    void* take_slot(uint32_t line) {
+        void* slot = pool.take(slot_size);
+        if (slot == nullptr)
+            throw ko_error(1, place::ko_array::source, line);
+        return slot;
+    }
+
+    void destroy(T* element) {
         element->~T();
-        ko_release(element);
+        pool.give(element);
     }
 
     void grow(uint32_t n, uint32_t line) {
-        if (allocated >= n) return;
+        if (allocated >= n)
+            return;
+        if (allocated == 0 && n == 1) {
+            open_with_one(line);
+            return;
+        }
         uint32_t capacity = ko_detail::grown_capacity(allocated, n);
         T** table = static_cast<T**>(ko_allocate(sizeof(T*) * capacity));
-        if (table == nullptr) throw ko_error(1, place::ko_array::source, line);
-        if (used != 0) std::memcpy(table, items, sizeof(T*) * used);
-        ko_release(items);
+        if (table == nullptr)
+            throw ko_error(1, place::ko_array::source, line);
+        if (used != 0)
+            std::memcpy(table, items, sizeof(T*) * used);
+        release_table();
         items = table;
         allocated = capacity;
+    }
+
+    // A table of one slot and the first element's storage in one block: most arrays of the
+    // programs (the names of a group) never hold more than one element.
+    void open_with_one(uint32_t line) {
+        void** table = pool.open_single(slot_size);
+        if (table == nullptr)
+            throw ko_error(1, place::ko_array::source, line);
+        items = reinterpret_cast<T**>(table);
+        allocated = 1;
+    }
+
+    // A table of one slot is always the one in the pool's single block.
+    void release_table() {
+        if (allocated != 1)
+            ko_release(items);
     }
 
     // Fills an empty array with copies of `other`'s elements; on failure the array is left
     // empty (what was built is released) and the error passes on.
     void copy_from(const ko_array& other, uint32_t table_line, uint32_t element_line) {
-        if (other.used == 0) return;
-        items = static_cast<T**>(ko_allocate(sizeof(T*) * other.used));
-        if (items == nullptr) throw ko_error(1, place::ko_array::source, table_line);
-        allocated = other.used;
+        if (other.used == 0)
+            return;
+        if (other.used == 1) {
+            open_with_one(table_line);
+        } else {
+            items = static_cast<T**>(ko_allocate(sizeof(T*) * other.used));
+            if (items == nullptr)
+                throw ko_error(1, place::ko_array::source, table_line);
+            allocated = other.used;
+        }
         for (uint32_t i = 0; i < other.used; ++i) {
-            void* block = ko_allocate(sizeof(T));
-            if (block == nullptr) {
+            void* slot = pool.take(slot_size);
+            if (slot == nullptr) {
                 release_all();
                 throw ko_error(1, place::ko_array::source, element_line);
             }
-            ko_detail::release_guard guard{block};
-            try_copy(block, *other.items[i]);
-            guard.block = nullptr;
+            // A slot whose copy throws goes back with the whole pool in the rollback.
+            try_copy(slot, *other.items[i]);
         }
     }
 
-    // Constructs the next element in `block`. If T's copy throws, what was built so far is
+    // Constructs the next element in `slot`. If T's copy throws, what was built so far is
     // released by the guard below before the error goes on.
-    void try_copy(void* block, const T& source) {
+    void try_copy(void* slot, const T& source) {
         struct rollback {
             ko_array* self;
             bool armed;
             ~rollback() {
-                if (armed) self->release_all();
+                if (armed)
+                    self->release_all();
             }
         } undo{this, true};
-        items[used] = new (block) T(source);
+        items[used] = new (slot) T(source);
         ++used;
         undo.armed = false;
     }
 
     void release_all() {
-        for (uint32_t i = 0; i < used; ++i) destroy(items[i]);
-        ko_release(items);
+        for (uint32_t i = 0; i < used; ++i) items[i]->~T();
+        release_table();
+        pool.release();
         items = nullptr;
         allocated = 0;
         used = 0;
@@ -177,6 +211,7 @@ private:
     T** items;
     uint32_t allocated;
     uint32_t used;
+    ko_pool pool;  // the elements' storage
 };
 
 // Plain values stored inline and copied as bytes. References into it last only until the next
@@ -185,13 +220,15 @@ template <class T>
 class ko_value_array {
     static_assert(std::is_trivially_copyable<T>::value, "ko_value_array holds plain values");
 
-public:
+  public:
     ko_value_array() : items(nullptr), allocated(0), used(0) {}
 
     ko_value_array(const ko_value_array& other) : items(nullptr), allocated(0), used(0) {
-        if (other.used == 0) return;
+        if (other.used == 0)
+            return;
         items = static_cast<T*>(ko_allocate(sizeof(T) * other.used));
-        if (items == nullptr) throw ko_error(1, place::ko_array::source, place::ko_array::value_copy);
+        if (items == nullptr)
+            throw ko_error(1, place::ko_array::source, place::ko_array::value_copy);
         std::memcpy(items, other.items, sizeof(T) * other.used);
         allocated = used = other.used;
     }
@@ -207,7 +244,8 @@ public:
             if (grown == nullptr) {
                 throw ko_error(1, place::ko_array::source, place::ko_array::value_append);
             }
-            if (used != 0) std::memcpy(grown, items, sizeof(T) * used);
+            if (used != 0)
+                std::memcpy(grown, items, sizeof(T) * used);
             ko_release(items);
             items = grown;
             allocated = capacity;
@@ -218,7 +256,8 @@ public:
 
     // Removes the value at `index`; later values move down. An index past the end changes nothing.
     uint32_t remove_at(uint32_t index) {
-        if (index >= used) return used;
+        if (index >= used)
+            return used;
         std::memmove(items + index, items + index + 1, sizeof(T) * (used - index - 1));
         return --used;
     }
@@ -231,7 +270,7 @@ public:
     T& operator[](uint32_t index) { return items[index]; }
     const T& operator[](uint32_t index) const { return items[index]; }
 
-private:
+  private:
     T* items;
     uint32_t allocated;
     uint32_t used;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "ko_alloc.h"
@@ -275,6 +276,121 @@ TEST_F(KoArray, FailedElementCopyLeavesTheCount) {
     ASSERT_EQ(names.count(), 1u);
     EXPECT_STREQ(names[0].text(), "kept");
     EXPECT_EQ(names.append(extra), 2u);
+}
+
+// The first element and the first table share one block; growing past it must keep that
+// element where it is and release the block only with the array.
+TEST_F(KoArray, TheFirstElementStaysThroughGrowthCopiesAndRemoval) {
+    ko_array<ko_string> names;
+    names.append_new("first");
+    ko_string* first = &names[0];
+    for (int i = 0; i < 40; ++i) names.append_new("more");
+    EXPECT_EQ(&names[0], first);
+    EXPECT_STREQ(first->text(), "first");
+
+    ko_array<ko_string> one;
+    one.append_new("only");
+    ko_array<ko_string> copied(one);
+    ko_array<ko_string> assigned;
+    assigned = one;
+    one.remove_at(0);
+    one.append_new("again");
+    EXPECT_STREQ(copied[0].text(), "only");
+    EXPECT_STREQ(assigned[0].text(), "only");
+    EXPECT_STREQ(one[0].text(), "again");
+    copied.append_new("second");
+    EXPECT_STREQ(copied[0].text(), "only");
+    EXPECT_STREQ(copied[1].text(), "second");
+}
+
+// The shared block of a first element fails as the table does, and leaves the array empty.
+TEST_F(KoArray, AFailedFirstBlockRaisesTheTableLine) {
+    ko_array<int> one;
+    one.append(5);
+    const failure_case cases[] = {
+        {"append", 0, 30, [] { ko_array<int>().append(1); }},
+        {"resize", 0, 52, [] { ko_array<int>().resize(1); }},
+        {"copy", 0, 13, [&] { ko_array<int> c(one); }},
+        {"assign", 0, 85,
+         [&] {
+             ko_array<int> c;
+             c = one;
+         }},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        ko_alloc_testing::fail_after(c.successes);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error raised";
+        } catch (const ko_error& e) {
+            EXPECT_EQ(e.source_line, c.line);
+        }
+        ko_alloc_testing::reset();
+    }
+    ko_array<int> empty;
+    ko_alloc_testing::fail_after(0);
+    EXPECT_THROW(empty.append(1), ko_error);
+    ko_alloc_testing::reset();
+    EXPECT_EQ(empty.count(), 0u);
+    EXPECT_EQ(empty.append(2), 1u);
+    EXPECT_EQ(empty[0], 2);
+}
+
+// Random appends, removals, resizes, copies and reorderings against a plain vector: every
+// element keeps its value and address while it stays, and every element made is destroyed
+// exactly once (the sanitizer build sees any slot used after it went back).
+TEST_F(KoArray, MixedOperationsMatchAPlainVector) {
+    struct counted {
+        static int& alive() {
+            static int n = 0;
+            return n;
+        }
+        int id;
+        counted() : id(-1) { ++alive(); }
+        explicit counted(int i) : id(i) { ++alive(); }
+        counted(const counted& o) : id(o.id) { ++alive(); }
+        ~counted() { --alive(); }
+    };
+    std::mt19937 random(7);
+    {
+        ko_array<counted> a;
+        std::vector<int> model;
+        std::vector<const counted*> addresses;
+        for (int step = 0; step < 4000; ++step) {
+            uint32_t op = random() % 10;
+            if (op < 5) {
+                a.append_new(step);
+                model.push_back(step);
+                addresses.push_back(&a[a.count() - 1]);
+            } else if (op < 8 && !model.empty()) {
+                uint32_t at = random() % model.size();
+                a.remove_at(at);
+                model.erase(model.begin() + at);
+                addresses.erase(addresses.begin() + at);
+            } else if (op == 8) {
+                uint32_t n = random() % (model.size() + 3);
+                a.resize(n);
+                model.resize(n, -1);
+                addresses.resize(n);
+                for (uint32_t i = 0; i < n; ++i) addresses[i] = &a[i];
+            } else if (!model.empty()) {
+                std::reverse(a.item_table(), a.item_table() + a.count());
+                std::reverse(model.begin(), model.end());
+                std::reverse(addresses.begin(), addresses.end());
+                ko_array<counted> copy(a);
+                ASSERT_EQ(copy.count(), a.count());
+                for (uint32_t i = 0; i < copy.count(); ++i) ASSERT_EQ(copy[i].id, model[i]);
+            }
+            ASSERT_EQ(a.count(), model.size());
+            for (uint32_t i = 0; i < a.count(); ++i) {
+                ASSERT_EQ(a[i].id, model[i]) << "step " << step;
+                ASSERT_EQ(&a[i], addresses[i]) << "step " << step;
+            }
+            ASSERT_EQ(counted::alive(), static_cast<int>(model.size()));
+        }
+    }
+    EXPECT_EQ(counted::alive(), 0);
 }
 
 }  // namespace
