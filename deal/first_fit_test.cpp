@@ -5,6 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "test_groups.h"
+
 namespace {
 
 struct first_fit_case {
@@ -17,16 +19,6 @@ struct first_fit_case {
 
 void PrintTo(const first_fit_case& c, std::ostream* os) {
     *os << c.name;
-}
-
-ko_array<file_group> groups_of(const std::vector<int64_t>& sizes) {
-    ko_array<file_group> groups;
-    for (int64_t size : sizes) {
-        file_group g;
-        g.total_size = size;
-        groups.append(g);
-    }
-    return groups;
 }
 
 class first_fit_test : public ::testing::TestWithParam<first_fit_case> {};
