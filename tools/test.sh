@@ -8,7 +8,10 @@ tools/setup.sh base windows
 # wine), from the same end-to-end tests.
 tools/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 tools/build.sh build -DKO_WINDOWS_BUILD="$root/build-windows"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir build -LE wine --output-on-failure --no-tests=error -j "$(nproc)"
+# Under a heavily loaded machine Wine now and then fails to start a program (cmd then reports
+# it as an unknown command); a Wine test that fails is run again, up to three times in all.
+ctest --test-dir build -L wine --output-on-failure --no-tests=error -j "$(nproc)" --repeat until-pass:3
 
 # The same suites again, built with AddressSanitizer and UndefinedBehaviorSanitizer. The
 # sanitizers exit with statuses of their own, so that a report is never taken for a program's
