@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, with apt-get, when it is missing.
-# Usage: tools/setup.sh [base] [windows] [fuzz] [bench]
+# Usage: tools/setup.sh [base] [windows] [fuzz] [bench] [package]
 # As root it installs; otherwise it names the packages to install and fails.
 set -euo pipefail
 
@@ -10,9 +10,10 @@ add() { for p in "$@"; do wanted[$p]=1; done; }
 for part in "${@:-base}"; do
   case "$part" in
     base) add cmake g++ ninja-build libgtest-dev libgmock-dev libc-bin ;;
-    windows) add g++-mingw-w64-x86-64 wine wine64 locales ;;
+    windows) add g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 locales ;;
     fuzz) add clang libclang-rt-dev ;;
     bench) add libbenchmark-dev fpart genisoimage gaffitter time ;;
+    package) add dpkg-dev lintian man-db file ;;
     *) echo "setup.sh: unknown part '$part'" >&2; exit 2 ;;
   esac
 done
