@@ -21,7 +21,7 @@ work=$(mktemp -d)
 installed=0
 cleanup() {
   if [ "$installed" -eq 1 ]; then
-    dpkg --purge discdeal >/dev/null || echo "could not purge discdeal" >&2
+    with_dpkg dpkg --purge discdeal || echo "could not purge discdeal" >&2
   fi
   rm -rf "$work"
 }
@@ -35,12 +35,13 @@ flock -w 600 9 || fail "another run of the package test held the lock for ten mi
 
 # dpkg takes its own lock; apt may hold it for a moment (tools/setup.sh of another run).
 with_dpkg() {
-  local try out
+  local try
   for try in $(seq 1 30); do
-    if out=$("$@" 2>&1); then return 0; fi
-    case "$out" in *lock*) sleep 2 ;; *) echo "$out" >&2; return 1 ;; esac
+    if "$@" >"$work/dpkg.log" 2>&1; then return 0; fi
+    grep -q lock "$work/dpkg.log" || break
+    sleep 2
   done
-  echo "$out" >&2
+  cat "$work/dpkg.log" >&2
   return 1
 }
 
