@@ -31,7 +31,7 @@ trap 'exit 143' TERM INT
 # One install at a time on this machine: another run of this test (from any build folder)
 # waits here instead of purging the package under this one.
 exec 9>/tmp/discdeal-deb-test.lock
-flock -w 600 9 || fail "another run of the package test held the lock for ten minutes"
+flock -w 200 9 || fail "another run of the package test held the lock for 200 seconds"
 
 # dpkg takes its own lock; apt may hold it for a moment (tools/setup.sh of another run).
 with_dpkg() {
