@@ -5,12 +5,15 @@
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
 # replaced. The layout is iso (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
+# --charset NAME tells the builder how the file names are encoded (its -input-charset; the
+# locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
+# Shift-JIS names needs --charset cp932 for udf.
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-  echo "usage: $me [--check] [--fs iso|udf] [--out FOLDER] MEDIUM" >&2
+  echo "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] MEDIUM" >&2
   echo "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
   exit 2
 }
@@ -18,6 +21,7 @@ usage() {
 check=no
 layout=iso
 out=.
+charset=
 medium=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -30,6 +34,11 @@ while [ $# -gt 0 ]; do
     --out)
       [ $# -ge 2 ] || usage
       out=$2
+      shift
+      ;;
+    --charset)
+      [ $# -ge 2 ] || usage
+      charset=$2
       shift
       ;;
     -*) usage ;;
@@ -69,14 +78,16 @@ fi
 
 # The builder with the layout's options for disc folder $1 and any further options: the image
 # goes to standard output (and the builder's progress to standard error), or with -print-size
-# its size in sectors.
+# its size in sectors. It ends in exec, so that a signal reaches the builder itself: call it
+# only in a subshell.
 build() {
   folder=$1
   shift
+  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
   if [ "$layout" = iso ]; then
-    xorriso -as mkisofs -iso-level 3 -R -J -V "DISC$folder" "$@" "$folder"
+    exec xorriso -as mkisofs -iso-level 3 -R -J -V "DISC$folder" "$@" "$folder"
   else
-    genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V "DISC$folder" "$@" "$folder"
+    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V "DISC$folder" "$@" "$folder"
   fi
 }
 
@@ -102,8 +113,9 @@ fi
 # An image cut short (a failed builder, an interrupt) is removed; so is the builder's log.
 log=$(mktemp)
 partial=
+child=
 trap 'rm -f "$log"; [ -z "$partial" ] || rm -f "$partial"' EXIT
-trap 'exit 130' INT TERM HUP
+trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 130' INT TERM HUP
 too_large=
 failed=
 disc=0
@@ -123,10 +135,16 @@ while [ "$disc" -lt "$discs" ]; do
       echo "$me: disc $disc: $image is there already; not replaced" >&2
     else
       partial=$image
-      if build "$disc" >"$image"; then
-        partial=
+      # In the background, so that a signal ends the builder too, not only this script.
+      build "$disc" >"$image" &
+      child=$!
+      if wait "$child"; then
         used=$(($(wc -c <"$image") / 2048))
+      else
+        rm -f "$image"
       fi
+      child=
+      partial=
     fi
   fi
   if [ -z "$used" ]; then

@@ -142,6 +142,46 @@ TEST_F(MkimagesE2e, CheckNamesEveryDiscThatDoesNotFit) {
     }
 }
 
+// genisoimage refuses a name that is not valid in its input charset (UTF-8 here): the disc is
+// named, its image is not left behind, and the other discs are still made.
+TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
+    struct builder_case {
+        const char* title;
+        std::vector<std::string> args;
+        int status;
+        std::set<std::string> images;
+    };
+    const builder_case cases[] = {
+        {"measured", {"--check", "--fs", "udf", "dvd-r"}, 1, {}},
+        {"written", {"--fs", "udf", "dvd-r"}, 1, {"disc1.iso"}},
+        {"with the names' charset",
+         {"--check", "--fs", "udf", "--charset", "cp932", "dvd-r"},
+         0,
+         {}},
+    };
+    for (const builder_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        mkdir(f.at("0").c_str(), 0777);
+        mkdir(f.at("1").c_str(), 0777);
+        f.write("0/\x93\xfa\x96\x7b.txt", "Shift-JIS");
+        f.write("1/plain.txt", "ascii");
+        f.write("b2.bat", "");
+        e2e::run_result r = mkimages(c.args, f);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("no image for disc(s): 0\n"), std::string::npos) << r.err;
+        }
+        EXPECT_NE(r.out.find("disc 1: "), std::string::npos) << r.out;
+        std::set<std::string> images;
+        for (const std::string& name : tree::names_in(f.path())) {
+            if (name.find(".iso") != std::string::npos)
+                images.insert(name);
+        }
+        EXPECT_EQ(images, c.images);
+    }
+}
+
 struct refusal {
     const char* title;
     std::vector<std::string> args;
