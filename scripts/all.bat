@@ -10,7 +10,7 @@ set "ko_here=%~dp0"
 set "ko_layout="
 set "ko_deal_args="
 if not "%~1"=="--fs" goto checked
-if [%2]==[] (
+if "%~2"=="" (
   echo usage: all.bat [--fs iso^|udf^|any^|bytes] [deal's options...] 1>&2
   exit /b 2
 )

@@ -11,7 +11,7 @@ set -eu
 bin=$(cd "$(dirname "$0")" && pwd)
 layout=
 if [ $# -ge 1 ] && [ "$1" = --fs ]; then
-  if [ $# -lt 2 ]; then
+  if [ $# -lt 2 ] || [ -z "$2" ]; then
     echo "usage: all.sh [--fs iso|udf|any|bytes] [deal's options...]" >&2
     exit 2
   fi

@@ -8,7 +8,7 @@ exit /b %errorlevel%
 :layout
 setlocal
 set "ko_here=%~dp0"
-if [%2]==[] (
+if "%~2"=="" (
   call "%ko_here%all.bat" --fs
   exit /b 2
 )

@@ -5,7 +5,7 @@
 # stays in front, where all.sh takes it for weigher.
 here=$(dirname "$0")
 if [ $# -ge 1 ] && [ "$1" = --fs ]; then
-  [ $# -ge 2 ] || exec "$here/all.sh" --fs  # shows the usage
+  [ $# -ge 2 ] && [ -n "$2" ] || exec "$here/all.sh" --fs  # shows the usage
   layout=$2
   shift 2
   exec "$here/all.sh" --fs "$layout" -s 736014336 "$@"

@@ -50,6 +50,7 @@ inline const std::vector<script_case>& cases() {
          0,
          chain({"weigher"}, {"deal", "-s", "700", "--fs", "iso"})},
         {"--fs without a layout", "all", {"--fs"}, 2, {}},
+        {"--fs with an empty layout", "all", {"--fs", "", "-s", "700"}, 2, {}},
         {"the CD chain",
          "all_cd80",
          {"-t", "1"},
@@ -61,6 +62,7 @@ inline const std::vector<script_case>& cases() {
          0,
          chain({"weigher", "-fs", "any"}, {"deal", "-s", "736014336", "-t", "1", "-s", "cd74"})},
         {"the CD chain, --fs without a layout", "all_cd80", {"--fs"}, 2, {}},
+        {"the CD chain, --fs with an empty layout", "all_cd80", {"--fs", ""}, 2, {}},
     };
     return all;
 }
