@@ -12,9 +12,12 @@ set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
 
+# echo would read backslashes in file names as escapes.
+say() { printf '%s\n' "$*"; }
+
 usage() {
-  echo "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] MEDIUM" >&2
-  echo "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] MEDIUM" >&2
+  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
   exit 2
 }
 
@@ -58,21 +61,21 @@ esac
 
 # The medium's sectors come from deal's own table.
 if ! figures=$("$bin/deal" -m "$medium" 2>/dev/null); then
-  echo "$me: deal knows no medium named '$medium'" >&2
+  say "$me: deal knows no medium named '$medium'" >&2
   usage
 fi
 sectors=${figures%% *}
 
 if ! command -v "$builder" >/dev/null 2>&1; then
-  echo "$me: $builder is not installed (apt-get install $builder)" >&2
+  say "$me: $builder is not installed (apt-get install $builder)" >&2
   exit 1
 fi
 if [ ! -d 0 ] || [ ! -f b2.bat ]; then
-  echo "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
+  say "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
   exit 1
 fi
 if [ "$check" = no ] && [ ! -d "$out" ]; then
-  echo "$me: no folder '$out' for the images" >&2
+  say "$me: no folder '$out' for the images" >&2
   exit 1
 fi
 
@@ -91,6 +94,11 @@ build() {
   fi
 }
 
+# Where disc $1's image goes; in the current folder just its name.
+image_of() {
+  if [ "$out" = . ]; then printf "%s\n" "disc$1.iso"; else printf "%s\n" "$out/disc$1.iso"; fi
+}
+
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
 
@@ -99,13 +107,14 @@ if [ "$check" = no ]; then
   there=
   disc=0
   while [ "$disc" -lt "$discs" ]; do
-    if [ -e "$out/disc$disc.iso" ] || [ -L "$out/disc$disc.iso" ]; then
-      there="$there $out/disc$disc.iso"
+    image=$(image_of "$disc")
+    if [ -e "$image" ] || [ -L "$image" ]; then
+      there="$there $image"
     fi
     disc=$((disc + 1))
   done
   if [ -n "$there" ]; then
-    echo "$me: not replacing images that are there already:$there" >&2
+    say "$me: not replacing images that are there already:$there" >&2
     exit 1
   fi
 fi
@@ -120,19 +129,19 @@ too_large=
 failed=
 disc=0
 while [ "$disc" -lt "$discs" ]; do
-  image=$out/disc$disc.iso
+  image=$(image_of "$disc")
   used=
   if [ "$check" = yes ]; then
-    echo "$me: disc $disc: measuring folder $disc" >&2
+    say "$me: disc $disc: measuring folder $disc" >&2
     if used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then :; else
       cat "$log" >&2
       used=
     fi
   else
-    echo "$me: disc $disc: writing $image" >&2
+    say "$me: disc $disc: writing $image" >&2
     # Made empty first and only if it is not there (noclobber): it is ours from then on.
     if ! (set -C && : >"$image") 2>/dev/null; then
-      echo "$me: disc $disc: $image is there already; not replaced" >&2
+      say "$me: disc $disc: $image is there already; not replaced" >&2
     else
       partial=$image
       # In the background, so that a signal ends the builder too, not only this script.
@@ -150,21 +159,21 @@ while [ "$disc" -lt "$discs" ]; do
   if [ -z "$used" ]; then
     failed="$failed $disc"
   elif [ "$used" -gt "$sectors" ]; then
-    echo "disc $disc: $used sectors, more than the $sectors of $medium: does not fit"
+    say "disc $disc: $used sectors, more than the $sectors of $medium: does not fit"
     too_large="$too_large $disc"
   else
-    echo "disc $disc: $used sectors of $sectors ($medium)"
+    say "disc $disc: $used sectors of $sectors ($medium)"
   fi
   disc=$((disc + 1))
 done
 
 status=0
 if [ -n "$failed" ]; then
-  echo "$me: no image for disc(s):$failed" >&2
+  say "$me: no image for disc(s):$failed" >&2
   status=1
 fi
 if [ -n "$too_large" ]; then
-  echo "$me: disc(s) that do not fit on $medium:$too_large" >&2
+  say "$me: disc(s) that do not fit on $medium:$too_large" >&2
   status=1
 fi
 exit "$status"

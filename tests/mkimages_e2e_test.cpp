@@ -200,7 +200,7 @@ TEST_F(MkimagesE2e, RefusesBadCommandLinesUnsplitFoldersAndExistingImages) {
         {"layout missing", {"dvd-r", "--fs"}, 2, "usage: mkimages.sh"},
         {"unknown option", {"-x", "dvd-r"}, 2, "usage: mkimages.sh"},
         {"no folder for the images", {"--out", "nowhere", "dvd-r"}, 1, "no folder 'nowhere'"},
-        {"an image there already", {"dvd-r"}, 1, "there already: ./disc1.iso"},
+        {"an image there already", {"dvd-r"}, 1, "there already: disc1.iso\n"},
     };
     for (const refusal& c : refusals) {
         SCOPED_TRACE(c.title);
