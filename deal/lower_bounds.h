@@ -1,0 +1,20 @@
+// Lower bounds on the number of discs of `capacity` bytes needed by items of the given sizes
+// (group totals; every size 0 <= s <= capacity). Items of size 0 count as items: a non-empty
+// list needs at least one disc. Pure functions, no output, deterministic. The arithmetic is
+// exact for every capacity up to INT64_MAX: sums are kept in 128 bits.
+#pragma once
+
+#include <cstdint>
+
+// ceil(sum / capacity), and at least 1 for a non-empty list; 0 for an empty one.
+uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity);
+
+// The bound L2 of Martello and Toth: the largest, over every split K <= capacity / 2, of the
+// discs the items above capacity - K and above capacity / 2 need on their own, plus those the
+// items from K to capacity / 2 need beyond the room left beside the latter. Never below
+// bound_l1. O(n log n); raises the ko_array errors when its working copy cannot be had.
+uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity);
+
+// The strongest bound the unit knows, never below bound_l2, with its cost kept near
+// O(n log n) for large lists. Raises the ko_array errors as bound_l2 does.
+uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity);

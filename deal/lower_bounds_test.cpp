@@ -1,0 +1,182 @@
+#include "lower_bounds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sizes = std::vector<int64_t>;
+
+uint32_t l1(const sizes& s, int64_t c) {
+    return bound_l1(s.data(), uint32_t(s.size()), c);
+}
+uint32_t l2(const sizes& s, int64_t c) {
+    return bound_l2(s.data(), uint32_t(s.size()), c);
+}
+uint32_t best(const sizes& s, int64_t c) {
+    return best_lower_bound(s.data(), uint32_t(s.size()), c);
+}
+
+// The fewest discs by exhaustive search: each item, largest first, onto every open disc with
+// room or onto one new disc; discs of equal load are tried once.
+class brute_force {
+  public:
+    brute_force(sizes items, int64_t capacity) : items(std::move(items)), capacity(capacity) {
+        std::sort(this->items.begin(), this->items.end(), std::greater<int64_t>());
+        best = uint32_t(this->items.size());
+    }
+    uint32_t optimum() {
+        if (items.empty())
+            return 0;
+        place(0);
+        return best;
+    }
+
+  private:
+    void place(size_t i) {
+        if (loads.size() >= best)
+            return;
+        if (i == items.size()) {
+            best = uint32_t(loads.size());
+            return;
+        }
+        for (size_t d = 0; d < loads.size(); ++d) {
+            if (items[i] > capacity - loads[d] ||
+                std::find(loads.begin(), loads.begin() + d, loads[d]) != loads.begin() + d)
+                continue;
+            loads[d] += items[i];
+            place(i + 1);
+            loads[d] -= items[i];
+        }
+        loads.push_back(items[i]);
+        place(i + 1);
+        loads.pop_back();
+    }
+
+    sizes items;
+    int64_t capacity;
+    std::vector<int64_t> loads;
+    uint32_t best;
+};
+
+struct known_case {
+    const char* what;
+    sizes items;
+    int64_t capacity;
+    uint32_t l1, l2;
+};
+
+void PrintTo(const known_case& k, std::ostream* out) {
+    *out << k.what;
+}
+
+class lower_bounds_known : public ::testing::TestWithParam<known_case> {};
+
+TEST_P(lower_bounds_known, GivesTheValue) {
+    const known_case& k = GetParam();
+    EXPECT_EQ(l1(k.items, k.capacity), k.l1);
+    EXPECT_EQ(l2(k.items, k.capacity), k.l2);
+    EXPECT_GE(best(k.items, k.capacity), k.l2);
+}
+
+const int64_t max = INT64_MAX;
+const int64_t dvd = 4700000000;
+
+INSTANTIATE_TEST_SUITE_P(
+    table, lower_bounds_known,
+    ::testing::Values(
+        known_case{"empty", {}, 100, 0, 0}, known_case{"only empty items", {0, 0, 0}, 100, 1, 1},
+        known_case{"zero capacity", {0, 0}, 0, 1, 1}, known_case{"one full item", {100}, 100, 1, 1},
+        known_case{"full items", {100, 100, 100, 0}, 100, 3, 3},
+        // Three items just over half: the sum fits two discs, no two share one.
+        known_case{"over half", {51, 51, 51}, 100, 2, 3},
+        known_case{"exact halves", {50, 50, 50, 50}, 100, 2, 2},
+        // Items of 60 take a disc each; the 30s fit only two beside them, the third needs a
+        // disc of its own (K = 30: 3 + ceil((90 - 3 * 40) / 100) = 3; K = 0 adds the 50s).
+        known_case{"room beside large ones", {60, 60, 60, 30, 30, 30, 50, 50}, 100, 4, 4},
+        // Large items leave 64 bytes beside them; every split gives 6, the sum bound.
+        known_case{"mixed sizes", {99, 94, 79, 64, 50, 46, 43, 37, 32, 19, 18, 7, 6, 3}, 100, 6, 6},
+        known_case{"DVD videos", {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2},
+        known_case{"DVD over half", {2350000001, 2350000001, 2350000001}, dvd, 2, 3},
+        // Sums far beyond 64 bits must stay exact.
+        known_case{"largest capacity, full items", {max, max, max, max}, max, 4, 4},
+        known_case{"largest capacity, halves", {max / 2, max / 2, max / 2 + 1, 1}, max, 2, 2},
+        known_case{
+            "largest capacity, over half", {max / 2 + 1, max / 2 + 1, max / 2 + 1}, max, 2, 3},
+        known_case{"largest capacity, small items", {1, 2, 3, 0}, max, 1, 1}),
+    [](const ::testing::TestParamInfo<known_case>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
+// Random small lists of a few shapes: sizes spread over the whole range (with 0 and the
+// capacity itself among them), sizes around half the capacity, and all sizes equal.
+sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
+    const int n = int(random() % 11);
+    sizes s;
+    const int64_t one = random() % (capacity + 1);
+    for (int i = 0; i < n; ++i) {
+        switch (shape) {
+            case 0: {
+                const uint64_t r = random() % 8;
+                s.push_back(r == 0 ? 0 : r == 1 ? capacity : int64_t(random() % (capacity + 1)));
+                break;
+            }
+            case 1:
+                s.push_back(capacity / 4 + int64_t(random() % (capacity / 2 + 1)));
+                break;
+            default:
+                s.push_back(one);
+        }
+    }
+    return s;
+}
+
+TEST(lower_bounds, NeverAboveTheOptimumNorBelowTheWeakerOnes) {
+    std::mt19937_64 random(20261220);
+    const int64_t capacities[] = {1, 7, 100, 1000, dvd, max};
+    for (int round = 0; round < 600; ++round) {
+        const int64_t capacity = capacities[round % 6];
+        const sizes s = random_list(random, (round / 6) % 3, capacity);
+        const uint32_t optimum = brute_force(s, capacity).optimum();
+        SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
+        const uint32_t b1 = l1(s, capacity), b2 = l2(s, capacity), bb = best(s, capacity);
+        EXPECT_LE(b1, b2);
+        EXPECT_LE(b2, bb);
+        EXPECT_LE(bb, optimum);
+        EXPECT_EQ(s.empty(), bb == 0);
+    }
+}
+
+// Triplets that fill their discs exactly: the optimum is the number of triplets, and the
+// bound must find it (it is the sum bound). Sizes from a quarter to a half of the capacity,
+// as the hard lists of this kind are made.
+TEST(lower_bounds, ExactFillTripletsReachTheOptimum) {
+    std::mt19937_64 random(7);
+    for (int64_t capacity : {int64_t(1000), dvd, max}) {
+        for (int triplets : {1, 5, 40, 333}) {
+            sizes s;
+            for (int t = 0; t < triplets; ++t) {
+                const int64_t q = capacity / 4;
+                const int64_t a = q + int64_t(random() % uint64_t(q / 2));
+                const int64_t b = q + int64_t(random() % uint64_t(q / 2));
+                s.push_back(a);
+                s.push_back(b);
+                s.push_back(capacity - a - b);
+            }
+            std::shuffle(s.begin(), s.end(), random);
+            EXPECT_EQ(best(s, capacity), uint32_t(triplets)) << capacity << " " << triplets;
+        }
+    }
+}
+
+}  // namespace
