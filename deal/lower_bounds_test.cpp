@@ -70,7 +70,7 @@ struct known_case {
     const char* what;
     sizes items;
     int64_t capacity;
-    uint32_t l1, l2;
+    uint32_t l1, l2, best;
 };
 
 void PrintTo(const known_case& k, std::ostream* out) {
@@ -83,7 +83,7 @@ TEST_P(lower_bounds_known, GivesTheValue) {
     const known_case& k = GetParam();
     EXPECT_EQ(l1(k.items, k.capacity), k.l1);
     EXPECT_EQ(l2(k.items, k.capacity), k.l2);
-    EXPECT_GE(best(k.items, k.capacity), k.l2);
+    EXPECT_EQ(best(k.items, k.capacity), k.best);
 }
 
 const int64_t max = INT64_MAX;
@@ -92,25 +92,33 @@ const int64_t dvd = 4700000000;
 INSTANTIATE_TEST_SUITE_P(
     table, lower_bounds_known,
     ::testing::Values(
-        known_case{"empty", {}, 100, 0, 0}, known_case{"only empty items", {0, 0, 0}, 100, 1, 1},
-        known_case{"zero capacity", {0, 0}, 0, 1, 1}, known_case{"one full item", {100}, 100, 1, 1},
-        known_case{"full items", {100, 100, 100, 0}, 100, 3, 3},
+        // clang-format off
+        //          what                    items                               capacity L1 L2 best
+        known_case{"empty",                 {},                                 100,     0, 0, 0},
+        known_case{"only empty items",      {0, 0, 0},                          100,     1, 1, 1},
+        known_case{"zero capacity",         {0, 0},                             0,       1, 1, 1},
+        known_case{"one full item",         {100},                              100,     1, 1, 1},
+        known_case{"full items",            {100, 100, 100, 0},                 100,     3, 3, 3},
         // Three items just over half: the sum fits two discs, no two share one.
-        known_case{"over half", {51, 51, 51}, 100, 2, 3},
-        known_case{"exact halves", {50, 50, 50, 50}, 100, 2, 2},
-        // Items of 60 take a disc each; the 30s fit only two beside them, the third needs a
-        // disc of its own (K = 30: 3 + ceil((90 - 3 * 40) / 100) = 3; K = 0 adds the 50s).
-        known_case{"room beside large ones", {60, 60, 60, 30, 30, 30, 50, 50}, 100, 4, 4},
-        // Large items leave 64 bytes beside them; every split gives 6, the sum bound.
-        known_case{"mixed sizes", {99, 94, 79, 64, 50, 46, 43, 37, 32, 19, 18, 7, 6, 3}, 100, 6, 6},
-        known_case{"DVD videos", {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2},
-        known_case{"DVD over half", {2350000001, 2350000001, 2350000001}, dvd, 2, 3},
+        known_case{"over half",             {51, 51, 51},                       100,     2, 3, 3},
+        known_case{"exact halves",          {50, 50, 50, 50},                   100,     2, 2, 2},
+        // The 30s fit beside the 60s; the 50s then need a disc together.
+        known_case{"room beside large ones", {60, 60, 60, 30, 30, 30, 50, 50},  100,     4, 4, 4},
+        // Just over a third: two a disc, which only the functions of Fekete and Schepers
+        // (k = 2: each item is worth half a disc) and of Carlier et al. see.
+        known_case{"over a third",          {34, 34, 34, 34, 34},               100,     2, 2, 3},
+        known_case{"over a quarter",        {26, 26, 26, 26, 26, 26, 26},       100,     2, 2, 3},
+        known_case{"DVD videos",   {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2, 2},
+        known_case{"DVD over half",         {2350000001, 2350000001, 2350000001}, dvd,   2, 3, 3},
+        known_case{"DVD over a third",      {1566666667, 1566666667, 1566666667}, dvd,   2, 2, 2},
         // Sums far beyond 64 bits must stay exact.
-        known_case{"largest capacity, full items", {max, max, max, max}, max, 4, 4},
-        known_case{"largest capacity, halves", {max / 2, max / 2, max / 2 + 1, 1}, max, 2, 2},
-        known_case{
-            "largest capacity, over half", {max / 2 + 1, max / 2 + 1, max / 2 + 1}, max, 2, 3},
-        known_case{"largest capacity, small items", {1, 2, 3, 0}, max, 1, 1}),
+        known_case{"largest capacity, full items", {max, max, max, max},        max,     4, 4, 4},
+        known_case{"largest capacity, halves", {max / 2, max / 2, max / 2 + 1, 1}, max,  2, 2, 2},
+        known_case{"largest capacity, over half", {max / 2 + 1, max / 2 + 1, max / 2 + 1}, max, 2, 3, 3},
+        known_case{"largest capacity, over a third",
+                   {max / 3 + 1, max / 3 + 1, max / 3 + 1, max / 3 + 1, max / 3 + 1}, max, 2, 2, 3},
+        known_case{"largest capacity, small items", {1, 2, 3, 0},               max,     1, 1, 1}),
+    // clang-format on
     [](const ::testing::TestParamInfo<known_case>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
