@@ -48,6 +48,7 @@ void expect_same(const deal_settings& actual, const deal_settings& expected,
     EXPECT_EQ(actual.combination_limit, expected.combination_limit);
     EXPECT_EQ(actual.trial_count, expected.trial_count);
     EXPECT_DOUBLE_EQ(actual.fill_target, expected.fill_target);
+    EXPECT_EQ(actual.optimize_threads, expected.optimize_threads);
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -103,6 +104,9 @@ const std::vector<accepted_case>& accepted_cases() {
         {{"-tr", "0.5"}, [](deal_settings& s) { s.fill_target = 99.5; }},
         {{"-tr", "0"}, [](deal_settings& s) { s.fill_target = 100.0; }},
         {{"-tr", "0.1"}, [](deal_settings& s) { s.fill_target = 99.9; }},
+        {{"-o", "0"}, [](deal_settings& s) { s.optimize_threads = 0; }},
+        {{"-o", "8"}, [](deal_settings& s) { s.optimize_threads = 8; }},
+        {{"-o", "all"}, [](deal_settings& s) { s.optimize_threads = 0; }},
         {{"-s", "650", "-f", "l", "-c1", "x", "-c2", "y", "-l", "9", "-e", "3", "-t", "1", "-tc",
           "2", "-tr", "1"},
          [](deal_settings& s) {
@@ -144,6 +148,9 @@ const std::vector<std::vector<std::string>> refused_cases = {
     {"-s", "-0"},
     {"-f"},
     {"-tr"},
+    {"-o"},
+    {"-o", "-1"},
+    {"-O", "0"},
     {"-s", "700", "x"},
     {"-s", "700", "-f", "list.txt", "bare"},
     {"-x", "-s", "700"},
@@ -198,7 +205,7 @@ TEST(UsageText, BannerThenTheFixedLinesInEitherForm) {
     const texts::fixed_text* lines[] = {
         &texts::usage_line_2,  &texts::usage_line_3, &texts::usage_line_4, &texts::usage_line_5,
         &texts::usage_line_6,  &texts::usage_line_7, &texts::usage_line_8, &texts::usage_line_9,
-        &texts::usage_line_10, &texts::usage_line_11};
+        &texts::usage_line_10, &texts::usage_line_11, &texts::usage_line_optimize};
     for (bool utf8 : {false, true}) {
         std::string text = usage_text(utf8);
         size_t banner_end = text.find("\n\n") + 2;
@@ -223,7 +230,8 @@ TEST(UsageText, Utf8LinesReadAsShown) {
               "            -e  <無視容量>\n"
               "            -t  <計算時間>\n"
               "            -tc <試行回数>\n"
-              "            -tr <許容空き容量>\n");
+              "            -tr <許容空き容量>\n"
+              "            -o  <最適化のスレッド数>\n");
 }
 
 }  // namespace

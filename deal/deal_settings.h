@@ -15,4 +15,6 @@ struct deal_settings {
     uint32_t combination_limit = 65536;  // most combinations built for one disc
     uint32_t trial_count = 1;
     double fill_target = 99.9;  // percent of the capacity from which a disc counts as full
+    // Threads of the optimizing mode after the search (0: every processor); -1: no such mode.
+    int32_t optimize_threads = -1;
 };

@@ -24,7 +24,8 @@ const char* const usage_lines_utf8 =
     "            -e  <無視容量>\n"
     "            -t  <計算時間>\n"
     "            -tc <試行回数>\n"
-    "            -tr <許容空き容量>\n";
+    "            -tr <許容空き容量>\n"
+    "            -o  <最適化のスレッド数>\n";
 
 // The Shift-JIS bytes of a UTF-8 text, as iconv makes them.
 std::string to_sjis(const std::string& utf8) {

@@ -1,0 +1,371 @@
+#include "disc_reduction.h"
+
+#include <algorithm>
+
+namespace {
+
+// Sums of two sizes and differences of such sums leave the 64-bit range for capacities near
+// its end, so they are taken in 128 bits.
+__extension__ typedef __int128 wide;
+
+constexpr uint32_t none = 0xFFFFFFFF;
+
+// The job's own stream of draws (splitmix64): the same seed, the same moves on every platform.
+class seeded_draws {
+  public:
+    explicit seeded_draws(uint64_t seed) : state(seed) {}
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 to n - 1.
+    uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
+
+  private:
+    uint64_t state;
+};
+
+struct bin {
+    ko_value_array<uint32_t> items;
+    int64_t load = 0;
+};
+
+// One or two held items that a move puts onto a disc.
+struct in_set {
+    uint64_t weight;
+    uint32_t a;
+    uint32_t b;  // `none` for a single item
+};
+
+void remove_value(ko_value_array<uint32_t>& list, uint32_t value) {
+    for (uint32_t k = 0; k < list.count(); ++k) {
+        if (list[k] == value) {
+            list[k] = list[list.count() - 1];
+            list.remove_at(list.count() - 1);
+            return;
+        }
+    }
+}
+
+// Heaviest first; equal sizes by index, so that the order never depends on the sort.
+struct heavier_first {
+    const int64_t* sizes;
+    bool operator()(uint32_t a, uint32_t b) const {
+        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
+    }
+};
+
+bool split_search(const int64_t* s, const uint32_t* order, const wide* suffix, uint32_t n,
+                  uint32_t i, wide sum, wide low, int64_t capacity, uint8_t* take,
+                  uint32_t& nodes) {
+    if (sum >= low)
+        return true;
+    if (i == n || nodes == 0 || sum + suffix[i] < low)
+        return false;
+    --nodes;
+    if (sum + s[order[i]] <= capacity) {
+        take[i] = 1;
+        if (split_search(s, order, suffix, n, i + 1, sum + s[order[i]], low, capacity, take, nodes))
+            return true;
+        take[i] = 0;
+    }
+    // The heaviest item opens the first disc: leaving it out only mirrors the other half.
+    if (i == 0)
+        return false;
+    return split_search(s, order, suffix, n, i + 1, sum, low, capacity, take, nodes);
+}
+
+// Held items, the discs they may go to, and the moves between them.
+class reducer {
+  public:
+    reducer(const reduction_job& job, const ko_value_array<uint32_t>& disc_of, uint32_t discs)
+        : job(job), draws(job.seed) {
+        bins.resize(discs);
+        for (uint32_t i = 0; i < job.count; ++i) {
+            bins[disc_of[i]].items.append(i);
+            bins[disc_of[i]].load += job.sizes[i];
+            frozen_until.append(0);
+        }
+    }
+
+    // Lowers the disc count one at a time while the budget and the clock allow.
+    uint32_t run(ko_value_array<uint32_t>& disc_of, bool& timed_out) {
+        while (bins.count() > job.floor && bins.count() > 1 && !out_of_moves) {
+            if (!reach(bins.count() - 1))
+                break;
+            for (uint32_t d = 0; d < bins.count(); ++d) {
+                for (uint32_t k = 0; k < bins[d].items.count(); ++k)
+                    disc_of[bins[d].items[k]] = d;
+            }
+            best_count = bins.count();
+        }
+        timed_out = clock_ended;
+        return best_count == 0 ? bins.count() : best_count;
+    }
+
+  private:
+    // From a packing on target + 1 discs to one on `target`; false when the budget or the clock
+    // ran out first (the working discs are then no packing and are not used again).
+    bool reach(uint32_t target) {
+        take_apart(bins.count() < 3 ? bins.count() : 3);
+        // Taking apart three discs of target + 1 leaves the held items two discs to fill.
+        const uint32_t spare = target - bins.count();
+        for (;;) {
+            if (held_fit(spare))
+                return true;
+            if (moves >= job.move_budget) {
+                out_of_moves = true;
+                return false;
+            }
+            if ((moves & 255) == 0 && job.limit_ms != 0 &&
+                job.clock_ms() - job.start_ms > job.limit_ms) {
+                clock_ended = out_of_moves = true;
+                return false;
+            }
+            ++moves;
+            make_move();
+        }
+    }
+
+    // Holds the items of `k` discs drawn from the 2k emptiest.
+    void take_apart(uint32_t k) {
+        ko_value_array<uint32_t> order;
+        for (uint32_t d = 0; d < bins.count(); ++d) order.append(d);
+        uint32_t* o = &order[0];
+        std::sort(o, o + order.count(), [this](uint32_t a, uint32_t b) {
+            return bins[a].load != bins[b].load ? bins[a].load < bins[b].load : a < b;
+        });
+        uint32_t pool = 2 * k < order.count() ? 2 * k : order.count();
+        for (uint32_t j = 0; j < k; ++j) std::swap(o[j], o[j + draws.below(pool - j)]);
+        std::sort(o, o + k, [](uint32_t a, uint32_t b) { return a > b; });
+        held.clear();
+        held_weight = 0;
+        for (uint32_t j = 0; j < k; ++j) {
+            bin& b = bins[o[j]];
+            for (uint32_t i = 0; i < b.items.count(); ++i) {
+                held.append(b.items[i]);
+                held_weight += job.sizes[b.items[i]];
+            }
+            bins.remove_at(o[j]);
+        }
+        apart = k;
+    }
+
+    // Puts the held items onto `spare` new discs when they fit there.
+    bool held_fit(uint32_t spare) {
+        if (held_weight > wide(spare) * job.capacity)
+            return false;
+        if (spare <= 1) {
+            if (spare == 0 && held.count() != 0)
+                return false;
+            if (spare == 1)
+                new_disc_of_held(nullptr, 1);
+            return true;
+        }
+        if (!split_onto_two(job.sizes, held, job.capacity, 2000, split))
+            return false;
+        new_disc_of_held(&split[0], 1);
+        new_disc_of_held(&split[0], 0);
+        return true;
+    }
+
+    void new_disc_of_held(const uint8_t* marks, uint8_t mark) {
+        bins.resize(bins.count() + 1);
+        bin& b = bins[bins.count() - 1];
+        for (uint32_t i = 0; i < held.count(); ++i) {
+            if (marks == nullptr || marks[i] == mark) {
+                b.items.append(held[i]);
+                b.load += job.sizes[held[i]];
+            }
+        }
+    }
+
+    bool frozen(uint32_t item) const { return frozen_until[item] > moves; }
+
+    // The held items that may move, heaviest first, paired: every single and pair of the
+    // heaviest few, lightest set first.
+    void build_in_sets() {
+        candidates.clear();
+        for (uint32_t i = 0; i < held.count(); ++i)
+            if (!frozen(held[i]))
+                candidates.append(held[i]);
+        uint32_t n = candidates.count();
+        if (n == 0) {
+            in_sets.clear();
+            return;
+        }
+        uint32_t* c = &candidates[0];
+        uint32_t kept = n < most_paired ? n : most_paired;
+        std::partial_sort(c, c + kept, c + n, heavier_first{job.sizes});
+        in_sets.clear();
+        for (uint32_t x = 0; x < kept; ++x) {
+            uint64_t wx = static_cast<uint64_t>(job.sizes[c[x]]);
+            in_sets.append(in_set{wx, c[x], none});
+            for (uint32_t y = x + 1; y < kept; ++y) {
+                uint64_t w = wx + static_cast<uint64_t>(job.sizes[c[y]]);
+                if (w <= static_cast<uint64_t>(job.capacity))
+                    in_sets.append(in_set{w, c[x], c[y]});
+            }
+        }
+        in_set* s = &in_sets[0];
+        std::sort(s, s + in_sets.count(), [](const in_set& a, const in_set& b) {
+            if (a.weight != b.weight)
+                return a.weight < b.weight;
+            return a.a != b.a ? a.a < b.a : a.b < b.b;
+        });
+    }
+
+    // The heaviest in-set that fits `room`, or none.
+    uint32_t heaviest_within(int64_t room) const {
+        uint32_t lo = 0, hi = in_sets.count();
+        while (lo < hi) {
+            uint32_t mid = lo + (hi - lo) / 2;
+            if (in_sets[mid].weight <= static_cast<uint64_t>(room))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo == 0 ? none : lo - 1;
+    }
+
+    struct move {
+        wide gain;
+        uint32_t disc, out_a, out_b, in;
+    };
+
+    void consider(move& best, uint32_t d, int64_t room, int64_t out_weight, uint32_t a,
+                  uint32_t b) const {
+        uint32_t k = heaviest_within(room);
+        if (k == none)
+            return;
+        wide gain = wide(in_sets[k].weight) - out_weight;
+        if (gain > best.gain)
+            best = move{gain, d, a, b, k};
+    }
+
+    // The best move over every disc, by the weight it takes off the held items (which may be
+    // negative: the search then walks on rather than stopping at the first local best).
+    void make_move() {
+        build_in_sets();
+        if (in_sets.count() == 0)
+            return;
+        move best{-(wide(1) << 100), none, none, none, none};
+        const uint32_t discs = bins.count();
+        const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
+        for (uint32_t j = 0; j < discs; ++j) {
+            uint32_t d = (offset + j) % discs;
+            const bin& b = bins[d];
+            int64_t room = job.capacity - b.load;
+            consider(best, d, room, 0, none, none);
+            movable.clear();
+            for (uint32_t i = 0; i < b.items.count(); ++i)
+                if (!frozen(b.items[i]))
+                    movable.append(b.items[i]);
+            for (uint32_t x = 0; x < movable.count(); ++x) {
+                int64_t wx = job.sizes[movable[x]];
+                consider(best, d, room + wx, wx, movable[x], none);
+                if (movable.count() > most_paired_on_disc)
+                    continue;
+                for (uint32_t y = x + 1; y < movable.count(); ++y) {
+                    int64_t w = wx + job.sizes[movable[y]];
+                    consider(best, d, room + w, w, movable[x], movable[y]);
+                }
+            }
+        }
+        if (best.disc != none)
+            apply(best);
+    }
+
+    void apply(const move& m) {
+        bin& b = bins[m.disc];
+        const uint64_t tenure = 3 + draws.below(held.count() + 8);
+        for (uint32_t out : {m.out_a, m.out_b}) {
+            if (out == none)
+                continue;
+            remove_value(b.items, out);
+            b.load -= job.sizes[out];
+            held.append(out);
+            held_weight += job.sizes[out];
+            frozen_until[out] = moves + tenure;
+        }
+        const in_set& s = in_sets[m.in];
+        for (uint32_t in : {s.a, s.b}) {
+            if (in == none)
+                continue;
+            remove_value(held, in);
+            held_weight -= job.sizes[in];
+            b.items.append(in);
+            b.load += job.sizes[in];
+            frozen_until[in] = moves + tenure;
+        }
+    }
+
+    static constexpr uint32_t most_paired = 40;          // held items that pairs are made of
+    static constexpr uint32_t most_paired_on_disc = 24;  // a disc with more gives singles only
+
+    const reduction_job& job;
+    seeded_draws draws;
+    ko_array<bin> bins;
+    ko_value_array<uint32_t> held;
+    wide held_weight = 0;
+    uint32_t apart = 0;
+    ko_value_array<uint64_t> frozen_until;
+    ko_value_array<uint32_t> candidates;
+    ko_value_array<in_set> in_sets;
+    ko_value_array<uint32_t> movable;
+    ko_value_array<uint8_t> split;
+    uint64_t moves = 0;
+    uint32_t best_count = 0;
+    bool out_of_moves = false;
+    bool clock_ended = false;
+};
+
+}  // namespace
+
+bool split_onto_two(const int64_t* sizes, const ko_value_array<uint32_t>& items, int64_t capacity,
+                    uint32_t node_limit, ko_value_array<uint8_t>& first) {
+    const uint32_t n = items.count();
+    first.clear();
+    for (uint32_t i = 0; i < n; ++i) first.append(0);
+    wide total = 0;
+    for (uint32_t i = 0; i < n; ++i) total += sizes[items[i]];
+    if (total > wide(2) * capacity)
+        return false;
+    if (total <= capacity) {
+        for (uint32_t i = 0; i < n; ++i) first[i] = 1;
+        return true;
+    }
+    ko_value_array<uint32_t> order;  // positions in `items`, heaviest first
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    uint32_t* o = &order[0];
+    std::sort(o, o + n, [&](uint32_t a, uint32_t b) {
+        int64_t sa = sizes[items[a]], sb = sizes[items[b]];
+        return sa != sb ? sa > sb : a < b;
+    });
+    ko_value_array<int64_t> s;  // sizes in that order
+    for (uint32_t i = 0; i < n; ++i) s.append(sizes[items[o[i]]]);
+    ko_value_array<wide> suffix;
+    for (uint32_t i = 0; i <= n; ++i) suffix.append(0);
+    for (uint32_t i = n; i-- > 0;) suffix[i] = suffix[i + 1] + s[i];
+    ko_value_array<uint8_t> take;
+    for (uint32_t i = 0; i < n; ++i) take.append(0);
+    ko_value_array<uint32_t> identity;
+    for (uint32_t i = 0; i < n; ++i) identity.append(i);
+    uint32_t nodes = node_limit;
+    if (!split_search(&s[0], &identity[0], &suffix[0], n, 0, 0, total - capacity, capacity,
+                      &take[0], nodes))
+        return false;
+    for (uint32_t i = 0; i < n; ++i) first[o[i]] = take[i];
+    return true;
+}
+
+uint32_t reduce_disc_count(const reduction_job& job, ko_value_array<uint32_t>& disc_of,
+                           uint32_t disc_count, bool& timed_out) {
+    timed_out = false;
+    if (disc_count <= job.floor || disc_count <= 1)
+        return disc_count;
+    reducer r(job, disc_of, disc_count);
+    return r.run(disc_of, timed_out);
+}
