@@ -1,6 +1,7 @@
 #include "disc_reduction.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -81,7 +82,7 @@ bool split_search(const int64_t* s, const uint32_t* order, const wide* suffix, u
 class reducer {
   public:
     reducer(const reduction_job& job, const ko_value_array<uint32_t>& disc_of, uint32_t discs)
-        : job(job), draws(job.seed) {
+        : job(job), draws(job.seed), best_count(discs) {
         bins.resize(discs);
         for (uint32_t i = 0; i < job.count; ++i) {
             bins[disc_of[i]].items.append(i);
@@ -102,7 +103,7 @@ class reducer {
             best_count = bins.count();
         }
         timed_out = clock_ended;
-        return best_count == 0 ? bins.count() : best_count;
+        return best_count;
     }
 
   private:
@@ -126,6 +127,8 @@ class reducer {
             }
             ++moves;
             make_move();
+            if (descent_interval != 0 && moves % descent_interval == 0)
+                descend();
         }
     }
 
@@ -184,45 +187,47 @@ class reducer {
 
     bool frozen(uint32_t item) const { return frozen_until[item] > moves; }
 
-    // The held items that may move, heaviest first, paired: every single and pair of the
-    // heaviest few, lightest set first.
+    // The held items that may move: each single, and each pair of the heaviest few, in two
+    // lists, lightest first.
     void build_in_sets() {
         candidates.clear();
         for (uint32_t i = 0; i < held.count(); ++i)
             if (!frozen(held[i]))
                 candidates.append(held[i]);
+        singles.clear();
+        pairs.clear();
         uint32_t n = candidates.count();
-        if (n == 0) {
-            in_sets.clear();
+        if (n == 0)
             return;
-        }
         uint32_t* c = &candidates[0];
+        std::sort(c, c + n, heavier_first{job.sizes});
+        for (uint32_t x = n; x-- > 0;)
+            singles.append(in_set{static_cast<uint64_t>(job.sizes[c[x]]), c[x], none});
         uint32_t kept = n < most_paired ? n : most_paired;
-        std::partial_sort(c, c + kept, c + n, heavier_first{job.sizes});
-        in_sets.clear();
         for (uint32_t x = 0; x < kept; ++x) {
             uint64_t wx = static_cast<uint64_t>(job.sizes[c[x]]);
-            in_sets.append(in_set{wx, c[x], none});
             for (uint32_t y = x + 1; y < kept; ++y) {
                 uint64_t w = wx + static_cast<uint64_t>(job.sizes[c[y]]);
                 if (w <= static_cast<uint64_t>(job.capacity))
-                    in_sets.append(in_set{w, c[x], c[y]});
+                    pairs.append(in_set{w, c[x], c[y]});
             }
         }
-        in_set* s = &in_sets[0];
-        std::sort(s, s + in_sets.count(), [](const in_set& a, const in_set& b) {
+        if (pairs.count() == 0)
+            return;
+        in_set* s = &pairs[0];
+        std::sort(s, s + pairs.count(), [](const in_set& a, const in_set& b) {
             if (a.weight != b.weight)
                 return a.weight < b.weight;
             return a.a != b.a ? a.a < b.a : a.b < b.b;
         });
     }
 
-    // The heaviest in-set that fits `room`, or none.
-    uint32_t heaviest_within(int64_t room) const {
-        uint32_t lo = 0, hi = in_sets.count();
+    // The heaviest set of `list` that fits `room`, or none.
+    static uint32_t heaviest_within(const ko_value_array<in_set>& list, int64_t room) {
+        uint32_t lo = 0, hi = list.count();
         while (lo < hi) {
             uint32_t mid = lo + (hi - lo) / 2;
-            if (in_sets[mid].weight <= static_cast<uint64_t>(room))
+            if (list[mid].weight <= static_cast<uint64_t>(room))
                 lo = mid + 1;
             else
                 hi = mid;
@@ -231,46 +236,64 @@ class reducer {
     }
 
     struct move {
-        wide gain;
-        uint32_t disc, out_a, out_b, in;
+        double value;
+        uint32_t disc, out_a, out_b;
+        in_set in;
     };
 
-    void consider(move& best, uint32_t d, int64_t room, int64_t out_weight, uint32_t a,
-                  uint32_t b) const {
-        uint32_t k = heaviest_within(room);
-        if (k == none)
-            return;
-        wide gain = wide(in_sets[k].weight) - out_weight;
-        if (gain > best.gain)
-            best = move{gain, d, a, b, k};
+    // The worth of a set on a disc rather than held: its share of a disc, squared, so that
+    // large items count for more than the same weight in small ones.
+    double worth(uint64_t a, uint64_t b) const {
+        double x = static_cast<double>(a) / static_cast<double>(job.capacity);
+        double y = b == 0 ? 0.0 : static_cast<double>(b) / static_cast<double>(job.capacity);
+        if (objective_mode == 0)
+            return x + y;
+        return x * x + y * y;
+    }
+
+    void consider(move& best, uint32_t d, int64_t room, uint32_t a, uint32_t b) const {
+        const uint64_t wa = a == none ? 0 : static_cast<uint64_t>(job.sizes[a]);
+        const uint64_t wb = b == none ? 0 : static_cast<uint64_t>(job.sizes[b]);
+        const double out = a == none ? 0.0 : worth(wa, wb);
+        for (const ko_value_array<in_set>* list : {&singles, &pairs}) {
+            uint32_t k = heaviest_within(*list, room);
+            if (k == none)
+                continue;
+            const in_set& in = (*list)[k];
+            const uint64_t ia = static_cast<uint64_t>(job.sizes[in.a]);
+            const uint64_t ib = in.b == none ? 0 : static_cast<uint64_t>(job.sizes[in.b]);
+            const double value = worth(ia, ib) - out;
+            if (value > best.value)
+                best = move{value, d, a, b, in};
+        }
     }
 
     // The best move over every disc, by the weight it takes off the held items (which may be
     // negative: the search then walks on rather than stopping at the first local best).
     void make_move() {
         build_in_sets();
-        if (in_sets.count() == 0)
+        if (singles.count() == 0)
             return;
-        move best{-(wide(1) << 100), none, none, none, none};
+        move best{-1e300, none, none, none, in_set{0, none, none}};
         const uint32_t discs = bins.count();
         const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
         for (uint32_t j = 0; j < discs; ++j) {
             uint32_t d = (offset + j) % discs;
             const bin& b = bins[d];
             int64_t room = job.capacity - b.load;
-            consider(best, d, room, 0, none, none);
+            consider(best, d, room, none, none);
             movable.clear();
             for (uint32_t i = 0; i < b.items.count(); ++i)
                 if (!frozen(b.items[i]))
                     movable.append(b.items[i]);
             for (uint32_t x = 0; x < movable.count(); ++x) {
                 int64_t wx = job.sizes[movable[x]];
-                consider(best, d, room + wx, wx, movable[x], none);
+                consider(best, d, room + wx, movable[x], none);
                 if (movable.count() > most_paired_on_disc)
                     continue;
                 for (uint32_t y = x + 1; y < movable.count(); ++y) {
                     int64_t w = wx + job.sizes[movable[y]];
-                    consider(best, d, room + w, w, movable[x], movable[y]);
+                    consider(best, d, room + w, movable[x], movable[y]);
                 }
             }
         }
@@ -280,7 +303,7 @@ class reducer {
 
     void apply(const move& m) {
         bin& b = bins[m.disc];
-        const uint64_t tenure = 3 + draws.below(held.count() + 8);
+        const uint64_t tenure = tenure_base + draws.below(held.count() + tenure_range);
         for (uint32_t out : {m.out_a, m.out_b}) {
             if (out == none)
                 continue;
@@ -290,7 +313,7 @@ class reducer {
             held_weight += job.sizes[out];
             frozen_until[out] = moves + tenure;
         }
-        const in_set& s = in_sets[m.in];
+        const in_set& s = m.in;
         for (uint32_t in : {s.a, s.b}) {
             if (in == none)
                 continue;
@@ -302,6 +325,71 @@ class reducer {
         }
     }
 
+    // Hill climbing with moves of any size: each disc in turn takes, from its own items and the
+    // heaviest held ones, the set that fills it best.
+    void descend() {
+        const uint32_t discs = bins.count();
+        const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
+        for (uint32_t j = 0; j < discs; ++j) refill(bins[(offset + j) % discs]);
+    }
+
+    void refill(bin& b) {
+        pool.clear();
+        for (uint32_t i = 0; i < b.items.count(); ++i) pool.append(b.items[i]);
+        const uint32_t own = pool.count();
+        candidates.clear();
+        for (uint32_t i = 0; i < held.count(); ++i) candidates.append(held[i]);
+        uint32_t kept = candidates.count() < most_paired ? candidates.count() : most_paired;
+        if (kept == 0 || own > most_refilled)
+            return;
+        uint32_t* c = &candidates[0];
+        std::partial_sort(c, c + kept, c + candidates.count(), heavier_first{job.sizes});
+        for (uint32_t k = 0; k < kept; ++k) pool.append(c[k]);
+        uint32_t* p = &pool[0];
+        std::sort(p, p + pool.count(), heavier_first{job.sizes});
+        best_fill = b.load;
+        best_set.clear();
+        chosen_set.clear();
+        fill_nodes = refill_nodes;
+        fill_search(0, 0);
+        if (best_set.count() == 0)
+            return;  // no set fills the disc better
+        for (uint32_t i = 0; i < b.items.count(); ++i) {
+            held.append(b.items[i]);
+            held_weight += job.sizes[b.items[i]];
+        }
+        b.items.clear();
+        b.load = 0;
+        for (uint32_t k = 0; k < best_set.count(); ++k) {
+            uint32_t item = pool[best_set[k]];
+            remove_value(held, item);
+            held_weight -= job.sizes[item];
+            b.items.append(item);
+            b.load += job.sizes[item];
+        }
+    }
+
+    void fill_search(uint32_t from, int64_t load) {
+        if (load > best_fill) {
+            best_fill = load;
+            best_set.clear();
+            for (uint32_t k = 0; k < chosen_set.count(); ++k) best_set.append(chosen_set[k]);
+        }
+        for (uint32_t k = from; k < pool.count(); ++k) {
+            if (best_fill == job.capacity || fill_nodes == 0)
+                return;
+            const int64_t size = job.sizes[pool[k]];
+            if (size > job.capacity - load)
+                continue;
+            --fill_nodes;
+            chosen_set.append(k);
+            fill_search(k + 1, load + size);
+            chosen_set.remove_at(chosen_set.count() - 1);
+        }
+    }
+
+    static constexpr uint32_t most_refilled = 16;  // a disc with more items is left as it is
+    static constexpr uint32_t refill_nodes = 3000;
     static constexpr uint32_t most_paired = 40;          // held items that pairs are made of
     static constexpr uint32_t most_paired_on_disc = 24;  // a disc with more gives singles only
 
@@ -313,11 +401,21 @@ class reducer {
     uint32_t apart = 0;
     ko_value_array<uint64_t> frozen_until;
     ko_value_array<uint32_t> candidates;
-    ko_value_array<in_set> in_sets;
+    ko_value_array<in_set> singles;
+    ko_value_array<in_set> pairs;
+    int objective_mode = getenv("OBJ") ? atoi(getenv("OBJ")) : 0;
+    uint64_t descent_interval = getenv("DESC") ? atoi(getenv("DESC")) : 32;
+    uint32_t tenure_base = getenv("TEN") ? atoi(getenv("TEN")) : 3;
+    uint32_t tenure_range = getenv("TENR") ? atoi(getenv("TENR")) : 8;
     ko_value_array<uint32_t> movable;
     ko_value_array<uint8_t> split;
+    ko_value_array<uint32_t> pool;        // the items a disc is refilled from, heaviest first
+    ko_value_array<uint32_t> chosen_set;  // positions in `pool`
+    ko_value_array<uint32_t> best_set;
+    int64_t best_fill = 0;
+    uint32_t fill_nodes = 0;
     uint64_t moves = 0;
-    uint32_t best_count = 0;
+    uint32_t best_count;  // discs of the packing last written to disc_of
     bool out_of_moves = false;
     bool clock_ended = false;
 };

@@ -10,14 +10,14 @@
 
 namespace {
 
-// Seeded jobs of one round on a list small enough to be searched whole. Their number is fixed,
-// never the thread count, so that the result does not depend on it.
-constexpr uint32_t whole_list_jobs = 8;
-// Larger lists are cut into chunks of discs, searched one job each.
+// Seeded jobs of one round. Their number is fixed, never the thread count, so that the result
+// does not depend on it.
+constexpr uint32_t round_jobs = 8;
+// A list up to this size is searched whole by every job; a larger one in parts.
 constexpr uint32_t whole_list_discs = 1024;
 constexpr uint32_t whole_list_items = 8192;
-constexpr uint32_t chunk_discs = 64;
-constexpr uint32_t chunk_items = 2048;
+constexpr uint32_t part_discs = 256;
+constexpr uint32_t part_items = 4096;
 // Rounds in a row without a disc saved before the mode has nothing left to try; each such
 // round gives its jobs twice the moves of the one before.
 constexpr uint32_t most_idle_rounds = 5;
@@ -75,6 +75,138 @@ void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
     }
 }
 
+// Minimum bin slack (Gupta and Ho; Fleszar and Hindi): each disc in turn gets the heaviest
+// group left and the set of the others that leaves the least room, found by a search over
+// the groups heaviest first that stops at an exact fill or after `node_limit` steps. Where
+// sizes fill discs exactly this finds the fills that first fit decreasing misses.
+class slack_search {
+  public:
+    slack_search(const int64_t* sizes, int64_t capacity) : sizes(sizes), capacity(capacity) {}
+
+    // Packs `left` (heaviest first) onto discs numbered from `first_disc`; returns the count.
+    uint32_t pack(ko_value_array<uint32_t>& left, uint32_t first_disc, working_packing& out) {
+        uint32_t discs = 0;
+        while (left.count() > 0) {
+            chosen.clear();
+            best.clear();
+            best.append(0);
+            best_room = capacity - sizes[left[0]];
+            steps = step_limit;
+            search(left, 1, best_room);
+            out.disc_of[left[0]] = first_disc + discs;
+            ko_value_array<uint8_t> taken;
+            for (uint32_t k = 0; k < left.count(); ++k) taken.append(k == 0 ? 1 : 0);
+            for (uint32_t k = 1; k < best.count(); ++k) {
+                taken[best[k]] = 1;
+                out.disc_of[left[best[k]]] = first_disc + discs;
+            }
+            ko_value_array<uint32_t> rest;
+            for (uint32_t k = 0; k < left.count(); ++k)
+                if (taken[k] == 0)
+                    rest.append(left[k]);
+            left.clear();
+            for (uint32_t k = 0; k < rest.count(); ++k) left.append(rest[k]);
+            ++discs;
+        }
+        return discs;
+    }
+
+  private:
+    // Steps of the search for one disc: each node and each finger move costs one.
+    static constexpr uint32_t step_limit = 200000;
+    static constexpr uint32_t none_left = 0xFFFFFFFF;
+
+    // The first position from `from` on whose size is at most `room`.
+    uint32_t first_within(const ko_value_array<uint32_t>& left, uint32_t from, int64_t room) const {
+        uint32_t lo = from, hi = left.count();
+        while (lo < hi) {
+            uint32_t mid = lo + (hi - lo) / 2;
+            if (sizes[left[mid]] > room)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    void keep_if_better(int64_t room, uint32_t extra_a, uint32_t extra_b) {
+        if (room >= best_room)
+            return;
+        best_room = room;
+        best.clear();
+        best.append(0);
+        for (uint32_t k = 0; k < chosen.count(); ++k) best.append(chosen[k]);
+        if (extra_a != none_left)
+            best.append(extra_a);
+        if (extra_b != none_left)
+            best.append(extra_b);
+    }
+
+    // The one or two groups from `from` on that fill `room` best: the largest single that
+    // fits, and the best pair by two fingers over the sizes, heaviest first.
+    void complete(const ko_value_array<uint32_t>& left, uint32_t from, int64_t room) {
+        uint32_t lo = first_within(left, from, room);
+        if (lo >= left.count())
+            return;
+        keep_if_better(room - sizes[left[lo]], lo, none_left);
+        uint32_t hi = left.count() - 1;
+        while (lo < hi && best_room != 0 && steps != 0) {
+            --steps;
+            const int64_t pair = sizes[left[lo]] + sizes[left[hi]];  // both within room
+            if (pair > room) {
+                ++lo;
+            } else {
+                keep_if_better(room - pair, lo, hi);
+                --hi;
+            }
+        }
+    }
+
+    void search(const ko_value_array<uint32_t>& left, uint32_t from, int64_t room) {
+        keep_if_better(room, none_left, none_left);
+        complete(left, from, room);
+        int64_t last = -1;
+        for (uint32_t k = first_within(left, from, room); k < left.count(); ++k) {
+            if (best_room == 0 || steps == 0)
+                return;
+            const int64_t size = sizes[left[k]];
+            if (size == last)
+                continue;  // an equal size at the same depth gives the same fills
+            last = size;
+            --steps;
+            chosen.append(k);
+            search(left, k + 1, room - size);
+            chosen.remove_at(chosen.count() - 1);
+        }
+    }
+
+    const int64_t* sizes;
+    int64_t capacity;
+    ko_value_array<uint32_t> chosen;
+    ko_value_array<uint32_t> best;  // 0 (the heaviest group) and the positions chosen with it
+    int64_t best_room = 0;
+    uint32_t steps = 0;
+};
+
+// Lists up to this many groups also get a minimum-slack packing.
+constexpr uint32_t most_slack_items = 20000;
+
+void minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {
+    ko_value_array<uint32_t> left;
+    out.disc_of.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        left.append(i);
+        out.disc_of.append(0);
+    }
+    if (n == 0)
+        return;
+    std::sort(&left[0], &left[0] + n, [sizes](uint32_t a, uint32_t b) {
+        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
+    });
+    slack_search search(sizes, capacity);
+    out.discs = search.pack(left, 0, out);
+}
+
 // One job of a round: a part of the list (or all of it) with its own packing.
 struct round_job {
     ko_value_array<uint32_t> items;  // indices into the whole list
@@ -110,69 +242,76 @@ void run_job(void* context, uint32_t index) {
     job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
 }
 
-// Cuts the discs, in an order drawn for the round, into chunks of a few dozen discs and up to
-// a few thousand items, one job each; a chunk already at its own bound gets no job.
-void plan_chunks(const int64_t* sizes, const working_packing& p, int64_t capacity,
-                 uint32_t round, uint32_t idle_rounds, round_context& context) {
-    ko_value_array<uint32_t> first;  // first item of each disc in `members`
+// A part of a large list for job `w` of a round: the emptiest discs, where the room to save a
+// disc lies, and as many others drawn for the job, up to a few thousand items in all.
+void plan_part(const int64_t* sizes, const working_packing& p, const ko_value_array<uint32_t>& by_load,
+               const ko_value_array<uint32_t>& first, const ko_value_array<uint32_t>& members,
+               int64_t capacity, uint64_t seed, round_job& job) {
+    const uint32_t emptiest = part_discs / 2;
+    ko_value_array<uint32_t> chosen;
+    ko_value_array<uint8_t> taken;
+    for (uint32_t d = 0; d < p.discs; ++d) taken.append(0);
+    uint32_t items = 0;
+    auto take = [&](uint32_t d) {
+        taken[d] = 1;
+        chosen.append(d);
+        items += first[d + 1] - first[d];
+    };
+    for (uint32_t k = 0; k < p.discs && k < emptiest && items < part_items; ++k) take(by_load[k]);
+    uint64_t state = seed;
+    for (uint32_t tries = 0; chosen.count() < part_discs && items < part_items && tries < 4 * part_discs;
+         ++tries) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        uint32_t d = static_cast<uint32_t>(((state >> 32) * p.discs) >> 32);
+        if (taken[d] == 0 && items + (first[d + 1] - first[d]) <= part_items)
+            take(d);
+    }
+    for (uint32_t c = 0; c < chosen.count(); ++c) {
+        uint32_t d = chosen[c];
+        for (uint32_t m = first[d]; m < first[d + 1]; ++m) {
+            job.items.append(members[m]);
+            job.sizes.append(sizes[members[m]]);
+            job.disc_of.append(c);
+        }
+    }
+    job.discs = chosen.count();
+    job.floor = bound_l2(&job.sizes[0], job.sizes.count(), capacity);
+}
+
+// The items of every disc together (`members`, disc d from first[d]) and the discs from the
+// emptiest up, ties by number.
+void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<uint32_t>& first,
+                 ko_value_array<uint32_t>& members, ko_value_array<uint32_t>& by_load) {
     ko_value_array<uint32_t> counts;
+    ko_value_array<int64_t> loads;
     for (uint32_t d = 0; d <= p.discs; ++d) {
         first.append(0);
         counts.append(0);
+        loads.append(0);
     }
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) ++counts[p.disc_of[i]];
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
+        ++counts[p.disc_of[i]];
+        loads[p.disc_of[i]] += sizes[i];
+    }
     for (uint32_t d = 0; d < p.discs; ++d) first[d + 1] = first[d] + counts[d];
-    ko_value_array<uint32_t> members;
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) members.append(0);
     for (uint32_t d = 0; d < p.discs; ++d) counts[d] = 0;
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
         uint32_t d = p.disc_of[i];
         members[first[d] + counts[d]++] = i;
     }
-    ko_value_array<uint32_t> order;
-    for (uint32_t d = 0; d < p.discs; ++d) order.append(d);
-    uint64_t state = mix_seed(round, 0xC0FFEE);
-    for (uint32_t d = p.discs; d > 1; --d) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::swap(order[d - 1], order[static_cast<uint32_t>(((state >> 32) * d) >> 32)]);
-    }
-    for (uint32_t k = 0; k < p.discs;) {
-        round_job job;
-        while (k < p.discs && job.discs < chunk_discs &&
-               (job.discs == 0 || job.items.count() + counts[order[k]] <= chunk_items)) {
-            uint32_t d = order[k++];
-            for (uint32_t m = 0; m < counts[d]; ++m) {
-                uint32_t item = members[first[d] + m];
-                job.items.append(item);
-                job.sizes.append(sizes[item]);
-                job.disc_of.append(job.discs);
-            }
-            ++job.discs;
-        }
-        job.floor = bound_l2(&job.sizes[0], job.sizes.count(), capacity);
-        if (job.floor >= job.discs)
-            continue;
-        job.seed = mix_seed(round, context.jobs.count());
-        job.moves = moves_for(job.discs, idle_rounds);
-        context.jobs.append(job);
-    }
+    for (uint32_t d = 0; d < p.discs; ++d) by_load.append(d);
+    std::sort(&by_load[0], &by_load[0] + p.discs, [&loads](uint32_t a, uint32_t b) {
+        return loads[a] != loads[b] ? loads[a] < loads[b] : a < b;
+    });
 }
 
-// Takes each chunk's result that saved discs, and numbers the discs afresh.
-bool merge_chunks(const round_context& context, working_packing& p) {
-    bool saved = false;
+// Takes a part's result that saved discs: its items get the new discs, and the discs are
+// numbered afresh.
+void merge_part(const round_job& job, working_packing& p) {
     uint32_t next = p.discs;
-    for (uint32_t j = 0; j < context.jobs.count(); ++j) {
-        const round_job& job = context.jobs[j];
-        if (job.result >= job.discs)
-            continue;
-        saved = true;
-        for (uint32_t m = 0; m < job.items.count(); ++m)
-            p.disc_of[job.items[m]] = next + job.disc_of[m];
-        next += job.result;
-    }
-    if (!saved)
-        return false;
+    for (uint32_t m = 0; m < job.items.count(); ++m) p.disc_of[job.items[m]] = next + job.disc_of[m];
+    next += job.result;
     ko_value_array<uint32_t> renumbered;
     for (uint32_t d = 0; d < next; ++d) renumbered.append(0xFFFFFFFF);
     uint32_t discs = 0;
@@ -183,7 +322,6 @@ bool merge_chunks(const round_context& context, working_packing& p) {
         p.disc_of[i] = r;
     }
     p.discs = discs;
-    return true;
 }
 
 bool clock_ended(const optimize_environment& env) {
@@ -202,9 +340,12 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
         context.environment = &env;
         context.capacity = capacity;
         const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
-        if (whole) {
-            for (uint32_t w = 0; w < whole_list_jobs; ++w) {
-                round_job job;
+        ko_value_array<uint32_t> first, members, by_load;
+        if (!whole)
+            index_discs(sizes, p, first, members, by_load);
+        for (uint32_t w = 0; w < round_jobs; ++w) {
+            round_job job;
+            if (whole) {
                 for (uint32_t i = 0; i < n; ++i) {
                     job.items.append(i);
                     job.sizes.append(sizes[i]);
@@ -212,29 +353,27 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
                 }
                 job.discs = p.discs;
                 job.floor = bound;
-                job.seed = mix_seed(round, w);
-                job.moves = moves_for(p.discs, idle);
-                context.jobs.append(job);
+            } else {
+                plan_part(sizes, p, by_load, first, members, capacity, mix_seed(round, w + 100),
+                          job);
             }
-        } else {
-            plan_chunks(sizes, p, capacity, round, idle, context);
+            job.seed = mix_seed(round, w);
+            job.moves = moves_for(job.discs, idle);
+            context.jobs.append(job);
         }
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
-        bool saved = false;
-        if (whole) {
-            uint32_t best = 0;
-            for (uint32_t w = 1; w < context.jobs.count(); ++w)
-                if (context.jobs[w].result < context.jobs[best].result)
-                    best = w;
-            const round_job& job = context.jobs[best];
-            if (job.result < p.discs) {
-                for (uint32_t i = 0; i < n; ++i) p.disc_of[i] = job.disc_of[i];
-                p.discs = job.result;
-                saved = true;
-            }
-        } else {
-            saved = merge_chunks(context, p);
+        // The job that saved the most discs, the first of equals.
+        uint32_t chosen = 0;
+        for (uint32_t w = 1; w < context.jobs.count(); ++w) {
+            const round_job& a = context.jobs[w];
+            const round_job& b = context.jobs[chosen];
+            if (a.discs - a.result > b.discs - b.result)
+                chosen = w;
         }
+        const round_job& job = context.jobs[chosen];
+        const bool saved = job.result < job.discs;
+        if (saved)
+            merge_part(job, p);
         idle = saved ? 0 : idle + 1;
         for (uint32_t j = 0; j < context.jobs.count(); ++j)
             if (context.jobs[j].timed_out)
@@ -289,17 +428,27 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
         for (uint32_t k = 0; k < on.groups.count(); ++k) p.disc_of[on.groups[k]] = d;
     }
     p.discs = discs_before;
-    working_packing decreasing;
-    first_fit_decreasing(sizes, n, capacity, decreasing);
     const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
+    int64_t kept_score = score_packing(best.best_discs, threshold);
     ko_array<disc> candidate;
-    if (decreasing.discs <= p.discs) {
-        discs_of(decreasing, sizes, candidate);
-        if (decreasing.discs < p.discs ||
-            score_packing(candidate, threshold) < score_packing(best.best_discs, threshold)) {
+    for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
+        working_packing built;
+        if (method == 0)
+            first_fit_decreasing(sizes, n, capacity, built);
+        else if (n <= most_slack_items)
+            minimum_bin_slack(sizes, n, capacity, built);
+        else
+            continue;
+        if (built.discs > p.discs)
+            continue;
+        candidate = ko_array<disc>();
+        discs_of(built, sizes, candidate);
+        const int64_t score = score_packing(candidate, threshold);
+        if (built.discs < p.discs || score < kept_score) {
             p.disc_of.clear();
-            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(decreasing.disc_of[i]);
-            p.discs = decreasing.discs;
+            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(built.disc_of[i]);
+            p.discs = built.discs;
+            kept_score = score;
         }
     }
     outcome.ended_by_clock =
