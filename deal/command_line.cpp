@@ -126,9 +126,10 @@ std::string usage_banner(const char* build_date, const char* build_time) {
 
 std::string usage_text(bool utf8_console) {
     static const texts::fixed_text* const lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3,  &texts::usage_line_4, &texts::usage_line_5,
-        &texts::usage_line_6,  &texts::usage_line_7,  &texts::usage_line_8, &texts::usage_line_9,
-        &texts::usage_line_10, &texts::usage_line_11, &texts::usage_line_optimize,
+        &texts::usage_line_2,  &texts::usage_line_3,        &texts::usage_line_4,
+        &texts::usage_line_5,  &texts::usage_line_6,        &texts::usage_line_7,
+        &texts::usage_line_8,  &texts::usage_line_9,        &texts::usage_line_10,
+        &texts::usage_line_11, &texts::usage_line_optimize,
     };
     std::string text = usage_banner(__DATE__, __TIME__);
     for (const texts::fixed_text* line : lines) text += texts::for_console(*line, utf8_console);

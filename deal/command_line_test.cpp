@@ -203,9 +203,10 @@ TEST(UsageText, BannerThenTheFixedLinesInEitherForm) {
     const std::regex banner(R"(deal\.exe \(\) [A-Z][a-z]{2} [1-9][0-9]? [0-9]{4} )"
                             R"([0-9]{2}:[0-9]{2}:[0-9]{2}\n\n)");
     const texts::fixed_text* lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3, &texts::usage_line_4, &texts::usage_line_5,
-        &texts::usage_line_6,  &texts::usage_line_7, &texts::usage_line_8, &texts::usage_line_9,
-        &texts::usage_line_10, &texts::usage_line_11, &texts::usage_line_optimize};
+        &texts::usage_line_2,  &texts::usage_line_3,       &texts::usage_line_4,
+        &texts::usage_line_5,  &texts::usage_line_6,       &texts::usage_line_7,
+        &texts::usage_line_8,  &texts::usage_line_9,       &texts::usage_line_10,
+        &texts::usage_line_11, &texts::usage_line_optimize};
     for (bool utf8 : {false, true}) {
         std::string text = usage_text(utf8);
         size_t banner_end = text.find("\n\n") + 2;

@@ -1,7 +1,6 @@
 #include "disc_reduction.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -97,8 +96,7 @@ class reducer {
             if (!reach(bins.count() - 1))
                 break;
             for (uint32_t d = 0; d < bins.count(); ++d) {
-                for (uint32_t k = 0; k < bins[d].items.count(); ++k)
-                    disc_of[bins[d].items[k]] = d;
+                for (uint32_t k = 0; k < bins[d].items.count(); ++k) disc_of[bins[d].items[k]] = d;
             }
             best_count = bins.count();
         }
@@ -127,7 +125,7 @@ class reducer {
             }
             ++moves;
             make_move();
-            if (descent_interval != 0 && moves % descent_interval == 0)
+            if (moves % descent_interval == 0)
                 descend();
         }
     }
@@ -236,35 +234,21 @@ class reducer {
     }
 
     struct move {
-        double value;
+        wide gain;
         uint32_t disc, out_a, out_b;
         in_set in;
     };
 
-    // The worth of a set on a disc rather than held: its share of a disc, squared, so that
-    // large items count for more than the same weight in small ones.
-    double worth(uint64_t a, uint64_t b) const {
-        double x = static_cast<double>(a) / static_cast<double>(job.capacity);
-        double y = b == 0 ? 0.0 : static_cast<double>(b) / static_cast<double>(job.capacity);
-        if (objective_mode == 0)
-            return x + y;
-        return x * x + y * y;
-    }
-
+    // For each kind of in-set, the heaviest that fits the room left by taking out `a` and `b`.
     void consider(move& best, uint32_t d, int64_t room, uint32_t a, uint32_t b) const {
-        const uint64_t wa = a == none ? 0 : static_cast<uint64_t>(job.sizes[a]);
-        const uint64_t wb = b == none ? 0 : static_cast<uint64_t>(job.sizes[b]);
-        const double out = a == none ? 0.0 : worth(wa, wb);
+        const int64_t out = (a == none ? 0 : job.sizes[a]) + (b == none ? 0 : job.sizes[b]);
         for (const ko_value_array<in_set>* list : {&singles, &pairs}) {
             uint32_t k = heaviest_within(*list, room);
             if (k == none)
                 continue;
-            const in_set& in = (*list)[k];
-            const uint64_t ia = static_cast<uint64_t>(job.sizes[in.a]);
-            const uint64_t ib = in.b == none ? 0 : static_cast<uint64_t>(job.sizes[in.b]);
-            const double value = worth(ia, ib) - out;
-            if (value > best.value)
-                best = move{value, d, a, b, in};
+            const wide gain = wide((*list)[k].weight) - out;
+            if (gain > best.gain)
+                best = move{gain, d, a, b, (*list)[k]};
         }
     }
 
@@ -274,7 +258,7 @@ class reducer {
         build_in_sets();
         if (singles.count() == 0)
             return;
-        move best{-1e300, none, none, none, in_set{0, none, none}};
+        move best{-(wide(1) << 100), none, none, none, in_set{0, none, none}};
         const uint32_t discs = bins.count();
         const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
         for (uint32_t j = 0; j < discs; ++j) {
@@ -303,7 +287,9 @@ class reducer {
 
     void apply(const move& m) {
         bin& b = bins[m.disc];
-        const uint64_t tenure = tenure_base + draws.below(held.count() + tenure_range);
+        // Moved items stay put for a while, longer the more items are held, so that the walk
+        // does not undo its own last moves.
+        const uint64_t tenure = 3 + draws.below(held.count() + 8);
         for (uint32_t out : {m.out_a, m.out_b}) {
             if (out == none)
                 continue;
@@ -388,7 +374,8 @@ class reducer {
         }
     }
 
-    static constexpr uint32_t most_refilled = 16;  // a disc with more items is left as it is
+    static constexpr uint64_t descent_interval = 32;  // moves between two descents
+    static constexpr uint32_t most_refilled = 16;     // a disc with more items is left as it is
     static constexpr uint32_t refill_nodes = 3000;
     static constexpr uint32_t most_paired = 40;          // held items that pairs are made of
     static constexpr uint32_t most_paired_on_disc = 24;  // a disc with more gives singles only
@@ -403,10 +390,7 @@ class reducer {
     ko_value_array<uint32_t> candidates;
     ko_value_array<in_set> singles;
     ko_value_array<in_set> pairs;
-    int objective_mode = getenv("OBJ") ? atoi(getenv("OBJ")) : 0;
-    uint64_t descent_interval = getenv("DESC") ? atoi(getenv("DESC")) : 32;
-    uint32_t tenure_base = getenv("TEN") ? atoi(getenv("TEN")) : 3;
-    uint32_t tenure_range = getenv("TENR") ? atoi(getenv("TENR")) : 8;
+
     ko_value_array<uint32_t> movable;
     ko_value_array<uint8_t> split;
     ko_value_array<uint32_t> pool;        // the items a disc is refilled from, heaviest first

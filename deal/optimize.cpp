@@ -92,7 +92,11 @@ class slack_search {
             best.append(0);
             best_room = capacity - sizes[left[0]];
             steps = step_limit;
-            search(left, 1, best_room);
+            // Deeper by one group at a time, so that an exact fill of few groups is found
+            // before the steps go into long sets of the heaviest groups.
+            const int64_t room = best_room;
+            for (depth = 0; depth < left.count() && best_room != 0 && steps != 0; ++depth)
+                search(left, 1, room);
             out.disc_of[left[0]] = first_disc + discs;
             ko_value_array<uint8_t> taken;
             for (uint32_t k = 0; k < left.count(); ++k) taken.append(k == 0 ? 1 : 0);
@@ -165,6 +169,8 @@ class slack_search {
     void search(const ko_value_array<uint32_t>& left, uint32_t from, int64_t room) {
         keep_if_better(room, none_left, none_left);
         complete(left, from, room);
+        if (chosen.count() >= depth)
+            return;
         int64_t last = -1;
         for (uint32_t k = first_within(left, from, room); k < left.count(); ++k) {
             if (best_room == 0 || steps == 0)
@@ -186,6 +192,7 @@ class slack_search {
     ko_value_array<uint32_t> best;  // 0 (the heaviest group) and the positions chosen with it
     int64_t best_room = 0;
     uint32_t steps = 0;
+    uint32_t depth = 0;  // most groups chosen besides the heaviest and the completion
 };
 
 // Lists up to this many groups also get a minimum-slack packing.
@@ -244,9 +251,10 @@ void run_job(void* context, uint32_t index) {
 
 // A part of a large list for job `w` of a round: the emptiest discs, where the room to save a
 // disc lies, and as many others drawn for the job, up to a few thousand items in all.
-void plan_part(const int64_t* sizes, const working_packing& p, const ko_value_array<uint32_t>& by_load,
-               const ko_value_array<uint32_t>& first, const ko_value_array<uint32_t>& members,
-               int64_t capacity, uint64_t seed, round_job& job) {
+void plan_part(const int64_t* sizes, const working_packing& p,
+               const ko_value_array<uint32_t>& by_load, const ko_value_array<uint32_t>& first,
+               const ko_value_array<uint32_t>& members, int64_t capacity, uint64_t seed,
+               round_job& job) {
     const uint32_t emptiest = part_discs / 2;
     ko_value_array<uint32_t> chosen;
     ko_value_array<uint8_t> taken;
@@ -259,8 +267,8 @@ void plan_part(const int64_t* sizes, const working_packing& p, const ko_value_ar
     };
     for (uint32_t k = 0; k < p.discs && k < emptiest && items < part_items; ++k) take(by_load[k]);
     uint64_t state = seed;
-    for (uint32_t tries = 0; chosen.count() < part_discs && items < part_items && tries < 4 * part_discs;
-         ++tries) {
+    for (uint32_t tries = 0;
+         chosen.count() < part_discs && items < part_items && tries < 4 * part_discs; ++tries) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         uint32_t d = static_cast<uint32_t>(((state >> 32) * p.discs) >> 32);
         if (taken[d] == 0 && items + (first[d + 1] - first[d]) <= part_items)
@@ -310,7 +318,8 @@ void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<
 // numbered afresh.
 void merge_part(const round_job& job, working_packing& p) {
     uint32_t next = p.discs;
-    for (uint32_t m = 0; m < job.items.count(); ++m) p.disc_of[job.items[m]] = next + job.disc_of[m];
+    for (uint32_t m = 0; m < job.items.count(); ++m)
+        p.disc_of[job.items[m]] = next + job.disc_of[m];
     next += job.result;
     ko_value_array<uint32_t> renumbered;
     for (uint32_t d = 0; d < next; ++d) renumbered.append(0xFFFFFFFF);

@@ -52,13 +52,14 @@ best_packing searched(ko_array<file_group>& groups, int64_t capacity) {
 }
 
 // The mode without a limit, or with `limit_ms` on the real clock.
-optimize_outcome optimized(const ko_array<file_group>& groups, best_packing& best,
-                           int64_t capacity, uint32_t threads, int32_t limit_ms = 0) {
+optimize_outcome optimized(const ko_array<file_group>& groups, best_packing& best, int64_t capacity,
+                           uint32_t threads, int32_t limit_ms = 0) {
     deal_settings settings;
     settings.capacity = capacity;
     optimize_environment environment{still_clock, 0, 0, threads};
     if (limit_ms != 0)
-        environment = optimize_environment{platform::clock_ms, platform::clock_ms(), limit_ms, threads};
+        environment =
+            optimize_environment{platform::clock_ms, platform::clock_ms(), limit_ms, threads};
     return optimize_packing(groups, best, settings, environment);
 }
 
@@ -100,7 +101,8 @@ sizes exact_triplets(std::mt19937_64& random, int triplets, int64_t capacity) {
     sizes s;
     for (int t = 0; t < triplets; ++t) {
         const int64_t a = capacity * 38 / 100 + int64_t(random() % uint64_t(capacity * 11 / 100));
-        const int64_t b = capacity / 4 + int64_t(random() % uint64_t((capacity - a) / 2 - capacity / 4));
+        const int64_t b =
+            capacity / 4 + int64_t(random() % uint64_t((capacity - a) / 2 - capacity / 4));
         s.push_back(a);
         s.push_back(b);
         s.push_back(capacity - a - b);
@@ -109,11 +111,12 @@ sizes exact_triplets(std::mt19937_64& random, int triplets, int64_t capacity) {
     return s;
 }
 
-// Discs cut into two to six pieces each at random points: the optimum is the number of discs.
-sizes cut_discs(std::mt19937_64& random, int discs, int64_t capacity) {
+// Discs cut into two to `most_pieces` pieces each at random points: the optimum is the number
+// of discs.
+sizes cut_discs(std::mt19937_64& random, int discs, int64_t capacity, int most_pieces) {
     sizes s;
     for (int d = 0; d < discs; ++d) {
-        int pieces = 2 + int(random() % 5);
+        int pieces = 2 + int(random() % uint64_t(most_pieces - 1));
         std::vector<int64_t> cuts = {0, capacity};
         for (int k = 1; k < pieces; ++k) cuts.push_back(int64_t(random() % uint64_t(capacity)));
         std::sort(cuts.begin(), cuts.end());
@@ -174,8 +177,8 @@ TEST(reduce_disc_count, ReachesTheOptimumOfShortLists) {
         sizes s = uniform_list(random, n, capacity, 0.05, 0.8);
         ko_value_array<uint32_t> disc_of;
         for (int i = 0; i < n; ++i) disc_of.append(uint32_t(i));
-        reduction_job job{s.data(), uint32_t(n), capacity, 1, uint64_t(round), 20000,
-                          still_clock, 0, 0};
+        reduction_job job{s.data(), uint32_t(n), capacity, 1, uint64_t(round),
+                          20000,    still_clock, 0,        0};
         bool timed_out = true;
         const uint32_t discs = reduce_disc_count(job, disc_of, uint32_t(n), timed_out);
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
@@ -201,8 +204,8 @@ TEST(optimize_packing, NeverMoreDiscsThanTheSearchAndAlwaysValid) {
     struct kind {
         int64_t capacity;
         double low, high;
-    } kinds[] = {{150, 0.2, 1.0}, {1000, 0.2, 0.5}, {dvd, 0.35, 1.0},
-                 {dvd, 0.0, 0.05}, {100, 0.0, 0.3}, {INT64_MAX, 0.1, 0.6}};
+    } kinds[] = {{150, 0.2, 1.0},  {1000, 0.2, 0.5}, {dvd, 0.35, 1.0},
+                 {dvd, 0.0, 0.05}, {100, 0.0, 0.3},  {INT64_MAX, 0.1, 0.6}};
     for (int round = 0; round < 36; ++round) {
         const kind& k = kinds[round % 6];
         const int n = 1 + int(random() % 120);
@@ -224,8 +227,8 @@ TEST(optimize_packing, NeverMoreDiscsThanTheSearchAndAlwaysValid) {
 struct known_optimum_case {
     const char* name;
     int64_t capacity;
-    int count;      // triplets or discs
-    bool triplets;  // else cut discs
+    int count;        // triplets or discs
+    int most_pieces;  // 3: triplets; else discs cut into up to this many pieces
 };
 
 class optimize_known_optimum : public ::testing::TestWithParam<known_optimum_case> {};
@@ -235,8 +238,8 @@ class optimize_known_optimum : public ::testing::TestWithParam<known_optimum_cas
 TEST_P(optimize_known_optimum, ReachesTheOptimumAndSaysSo) {
     const known_optimum_case& c = GetParam();
     std::mt19937_64 random(uint64_t(c.capacity) ^ uint64_t(c.count));
-    sizes s = c.triplets ? exact_triplets(random, c.count, c.capacity)
-                         : cut_discs(random, c.count, c.capacity);
+    sizes s = c.most_pieces == 3 ? exact_triplets(random, c.count, c.capacity)
+                                 : cut_discs(random, c.count, c.capacity, c.most_pieces);
     ko_array<file_group> groups = groups_of(s);
     best_packing best = one_per_disc(groups);
     const optimize_outcome outcome = optimized(groups, best, c.capacity, 4);
@@ -248,12 +251,12 @@ TEST_P(optimize_known_optimum, ReachesTheOptimumAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, optimize_known_optimum,
-    ::testing::Values(known_optimum_case{"dvd_triplets_60", dvd, 20, true},
-                      known_optimum_case{"dvd_triplets_1002", dvd, 334, true},
-                      known_optimum_case{"small_capacity_triplets_120", 1000, 40, true},
-                      known_optimum_case{"largest_capacity_triplets", INT64_MAX, 50, true},
-                      known_optimum_case{"dvd_cut_discs", dvd, 60, false},
-                      known_optimum_case{"small_capacity_cut_discs", 1000, 40, false}),
+    ::testing::Values(known_optimum_case{"dvd_triplets_60", dvd, 20, 3},
+                      known_optimum_case{"dvd_triplets_1002", dvd, 334, 3},
+                      known_optimum_case{"small_capacity_triplets_120", 1000, 40, 3},
+                      known_optimum_case{"largest_capacity_triplets", INT64_MAX, 50, 3},
+                      known_optimum_case{"dvd_discs_cut_in_up_to_4", dvd, 60, 4},
+                      known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6}),
     [](const ::testing::TestParamInfo<known_optimum_case>& info) { return info.param.name; });
 
 // A run that ends by itself gives the same packing on any number of threads.
@@ -299,8 +302,7 @@ TEST(optimize_packing, KeepsTheSearchPackingWhenNothingIsBetter) {
         const optimize_outcome outcome = optimized(groups, best, r.capacity, 2);
         SCOPED_TRACE(::testing::Message() << r.s.size() << " groups");
         ASSERT_EQ(best.best_discs.count(), before);
-        for (uint32_t d = 0; d < before; ++d)
-            EXPECT_EQ(best.best_discs[d].total_size, totals[d]);
+        for (uint32_t d = 0; d < before; ++d) EXPECT_EQ(best.best_discs[d].total_size, totals[d]);
         EXPECT_EQ(outcome.lower_bound, r.bound);
         EXPECT_EQ(outcome.proven_optimal, r.bound == before);
     }

@@ -39,8 +39,8 @@ void drain(void* q) {
 
 }  // namespace
 
-void run_parallel_tasks(uint32_t tasks, uint32_t threads, void (*work)(void* context, uint32_t task),
-                        void* context) {
+void run_parallel_tasks(uint32_t tasks, uint32_t threads,
+                        void (*work)(void* context, uint32_t task), void* context) {
     if (threads <= 1 || tasks <= 1) {
         for (uint32_t task = 0; task < tasks; ++task) work(context, task);
         return;
