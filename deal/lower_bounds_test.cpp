@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         known_case{"full items",            {100, 100, 100, 0},                 100,     3, 3, 3},
         // Three items just over half: the sum fits two discs, no two share one.
         known_case{"over half",             {51, 51, 51},                       100,     2, 3, 3},
+        known_case{"no 45 beside a 60",     {60, 60, 60, 45, 45, 45},           100,     4, 5, 5},
+        known_case{"full item and a byte",  {100, 1},                           100,     2, 2, 2},
         known_case{"exact halves",          {50, 50, 50, 50},                   100,     2, 2, 2},
         // The 30s fit beside the 60s; the 50s then need a disc together.
         known_case{"room beside large ones", {60, 60, 60, 30, 30, 30, 50, 50},  100,     4, 4, 4},
@@ -109,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         known_case{"over a third",          {34, 34, 34, 34, 34},               100,     2, 2, 3},
         known_case{"over a quarter",        {26, 26, 26, 26, 26, 26, 26},       100,     2, 2, 3},
         known_case{"DVD videos",   {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2, 2},
+        known_case{"DVD no two together", {4000000000, 3000000000, 2000000000}, 4706054144, 2, 3, 3},
         known_case{"DVD over half",         {2350000001, 2350000001, 2350000001}, dvd,   2, 3, 3},
         known_case{"DVD over a third",      {1566666667, 1566666667, 1566666667}, dvd,   2, 2, 2},
         // Sums far beyond 64 bits must stay exact.
