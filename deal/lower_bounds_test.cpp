@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
         // (k = 2: each item is worth half a disc) and of Carlier et al. see.
         known_case{"over a third",          {34, 34, 34, 34, 34},               100,     2, 2, 3},
         known_case{"over a quarter",        {26, 26, 26, 26, 26, 26, 26},       100,     2, 2, 3},
+        // Three small items fit beside 54 as well as 44 does: fixing 54 with 44 on a disc of
+        // their own would claim a fourth disc.
+        known_case{"small ones beside a large one", {9, 13, 75, 20, 20, 10, 44, 20, 54, 17, 7, 9}, 100, 3, 3, 3},
         known_case{"DVD videos",   {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2, 2},
         known_case{"DVD no two together", {4000000000, 3000000000, 2000000000}, 4706054144, 2, 3, 3},
         known_case{"DVD over half",         {2350000001, 2350000001, 2350000001}, dvd,   2, 3, 3},
@@ -130,9 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Random small lists of a few shapes: sizes spread over the whole range (with 0 and the
-// capacity itself among them), sizes around half the capacity, and all sizes equal.
+// capacity itself among them), sizes around half the capacity, all sizes equal, and a few
+// large items among many small ones.
 sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
-    const int n = int(random() % 11);
+    const int n = int(random() % 13);
     sizes s;
     const int64_t one = random() % (capacity + 1);
     for (int i = 0; i < n; ++i) {
@@ -145,8 +149,15 @@ sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
             case 1:
                 s.push_back(capacity / 4 + int64_t(random() % (capacity / 2 + 1)));
                 break;
-            default:
+            case 2:
                 s.push_back(one);
+                break;
+            default: {
+                const int64_t fifth = capacity / 5;
+                s.push_back(random() % 4 == 0
+                                ? capacity - int64_t(random() % uint64_t(3 * fifth + 1))
+                                : int64_t(random() % uint64_t(fifth + 1)));
+            }
         }
     }
     return s;
@@ -155,9 +166,9 @@ sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
 TEST(lower_bounds, NeverAboveTheOptimumNorBelowTheWeakerOnes) {
     std::mt19937_64 random(20261220);
     const int64_t capacities[] = {1, 7, 100, 1000, dvd, max};
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 2400; ++round) {
         const int64_t capacity = capacities[round % 6];
-        const sizes s = random_list(random, (round / 6) % 3, capacity);
+        const sizes s = random_list(random, (round / 6) % 4, capacity);
         const uint32_t optimum = brute_force(s, capacity).optimum();
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
         const uint32_t b1 = l1(s, capacity), b2 = l2(s, capacity), bb = best(s, capacity);
