@@ -332,6 +332,9 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     ko_value_array<int64_t> rest;
     const uint32_t fixed = reduce(w, count, capacity, rest);
     const uint32_t left = rest.count();
+    // Nothing fixed: the rest is the list less its empty items, whose bounds are known.
+    if (fixed == 0)
+        return best;
     if (left == 0)
         return std::max(best, fixed);
     return std::max(best, fixed + no_reduction_bound(&rest[0], left, capacity));
