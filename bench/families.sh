@@ -99,7 +99,9 @@ deal_run() {  # label, deal arguments...
   rm -rf "$folder"; mkdir -p "$folder"
   cp "$work/sizelist.txt" "$folder/"
   measure "$folder" "$bin/deal" -s "$capacity" "$@"
-  if [ "$status" != 0 ]; then
+  if [ "$status" = 137 ]; then
+    discs=timeout
+  elif [ "$status" != 0 ]; then
     discs=failed
   elif ! discs=$("$bin/sizelist_gen" check "$folder/sizelist.txt" "$folder/c1.txt" "$capacity" 2>/dev/null); then
     discs=invalid; status=1
@@ -112,6 +114,7 @@ peer_run() {  # label, how to count the discs from out.txt, command...
   local folder=$work/peer discs=failed
   rm -rf "$folder"; mkdir -p "$folder"
   measure "$folder" "$@"
+  [ "$status" = 137 ] && discs=timeout
   [ "$status" = 0 ] && discs=$("$counter" "$folder/out.txt")
   record "$label" "$discs"
 }
@@ -120,8 +123,8 @@ summary() {  # family, what the reference is
   echo
   echo "### $1: $(cut -f1 "$results" | grep -cx "$1" | awk -v p="$packers" '{ print $1 / p }') lists, against $2"
   echo
-  echo "| packer                  | lists at it | discs over, all | worst | mean s | max s | peak MB | failed |"
-  echo "|-------------------------|-------------|-----------------|-------|--------|-------|---------|--------|"
+  echo "| packer                  | lists at it | discs over, all | worst | mean s | max s | peak MB | failed or timed out |"
+  echo "|-------------------------|-------------|-----------------|-------|--------|-------|---------|---------------------|"
   awk -F'\t' -v family="$1" '
     $1 == family {
       p = $2
@@ -131,16 +134,16 @@ summary() {  # family, what the reference is
         over[p] += $3; if ($3 == 0) at[p]++
         if (!(p in worst) || $3 > worst[p]) worst[p] = $3
         wall[p] += $4; if ($4 > maxwall[p]) maxwall[p] = $4
+        if ($5 > peak[p]) peak[p] = $5
       }
-      if ($5 > peak[p]) peak[p] = $5
     }
     END {
       for (i = 1; i <= count; i++) {
         p = order[i]; done = n[p] - failed[p]
-        printf "| %-23s | %11s | %15s | %5s | %6s | %5s | %7s | %6d |\n", p,
+        printf "| %-23s | %11s | %15s | %5s | %6s | %5s | %7s | %19d |\n", p,
           sprintf("%d/%d", at[p], n[p]), done ? sprintf("+%d", over[p]) : "-",
           done ? sprintf("+%d", worst[p]) : "-", done ? sprintf("%.2f", wall[p] / done) : "-",
-          done ? sprintf("%.2f", maxwall[p]) : "-", sprintf("%.1f", peak[p]), failed[p]
+          done ? sprintf("%.2f", maxwall[p]) : "-", done ? sprintf("%.1f", peak[p]) : "-", failed[p]
       }
     }' "$results"
 }
