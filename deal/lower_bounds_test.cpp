@@ -136,27 +136,27 @@ INSTANTIATE_TEST_SUITE_P(
 // capacity itself among them), sizes around half the capacity, all sizes equal, and a few
 // large items among many small ones.
 sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
+    // From 0 to most, for any most up to the largest capacity.
+    auto upto = [&](int64_t most) { return int64_t(random() % (uint64_t(most) + 1)); };
     const int n = int(random() % 13);
     sizes s;
-    const int64_t one = random() % (capacity + 1);
+    const int64_t one = upto(capacity);
     for (int i = 0; i < n; ++i) {
         switch (shape) {
             case 0: {
                 const uint64_t r = random() % 8;
-                s.push_back(r == 0 ? 0 : r == 1 ? capacity : int64_t(random() % (capacity + 1)));
+                s.push_back(r == 0 ? 0 : r == 1 ? capacity : upto(capacity));
                 break;
             }
             case 1:
-                s.push_back(capacity / 4 + int64_t(random() % (capacity / 2 + 1)));
+                s.push_back(capacity / 4 + upto(capacity / 2));
                 break;
             case 2:
                 s.push_back(one);
                 break;
             default: {
                 const int64_t fifth = capacity / 5;
-                s.push_back(random() % 4 == 0
-                                ? capacity - int64_t(random() % uint64_t(3 * fifth + 1))
-                                : int64_t(random() % uint64_t(fifth + 1)));
+                s.push_back(random() % 4 == 0 ? capacity - upto(3 * fifth) : upto(fifth));
             }
         }
     }
