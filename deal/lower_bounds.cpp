@@ -159,7 +159,7 @@ uint32_t composed_bound(const ko_value_array<size_run>& runs, int64_t capacity, 
 
 // How many item visits the dual feasible bounds may spend in all: enough for every function
 // on lists of ten thousand sizes, a few dozen functions at a million.
-constexpr uint64_t dual_budget = 40000000;
+constexpr uint64_t dual_budget = 10000000;
 constexpr uint64_t most_fekete_schepers = 24;
 
 // The best of the Fekete-Schepers functions u(k), k = 1, 2, ..., and the Carlier-Clautiaux-
@@ -189,6 +189,118 @@ uint32_t dual_feasible_bound(const ko_value_array<size_run>& runs, int64_t capac
     return best;
 }
 
+// L2 and the dual feasible bounds of an ascending list.
+uint32_t no_reduction_bound(const int64_t* w, uint32_t n, int64_t capacity) {
+    ko_value_array<size_run> runs;
+    gather_runs(w, n, runs);
+    return std::max(l2_of_sorted(w, n, capacity), dual_feasible_bound(runs, capacity));
+}
+
+// The items still in play during the reduction, over positions 1 .. n of an ascending list:
+// the nearest one at or below a position and at or above it, each found through pointers that
+// skip the items taken out (with path halving), so that a whole reduction stays near linear.
+class live_items {
+  public:
+    explicit live_items(uint32_t n) {
+        for (uint32_t i = 0; i <= n + 1; ++i) {
+            down.append(i);
+            up.append(i);
+        }
+    }
+    // The largest live position <= i; 0 when there is none.
+    uint32_t at_or_below(uint32_t i) { return find(down, i); }
+    // The smallest live position >= i; n + 1 when there is none.
+    uint32_t at_or_above(uint32_t i) { return find(up, i); }
+    bool live(uint32_t i) { return at_or_below(i) == i; }
+    void take_out(uint32_t i) {
+        down[i] = i - 1;
+        up[i] = i + 1;
+    }
+
+  private:
+    static uint32_t find(ko_value_array<uint32_t>& next, uint32_t i) {
+        while (next[i] != i) {
+            next[i] = next[next[i]];
+            i = next[i];
+        }
+        return i;
+    }
+    ko_value_array<uint32_t> down, up;
+};
+
+// How many steps the reduction may take in all before it leaves the rest as it is.
+constexpr uint64_t reduction_budget = 20000000;
+
+// The reduction of Martello and Toth: for each item j, largest first, a set of items that can
+// share a disc with it and that dominates every other such set goes onto a disc of its own,
+// which an optimal packing can be made to hold. Three cases are tried, each against every item
+// still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
+// that fits fills the disc exactly, or no pair that fits weighs more than it (j and that
+// largest one). Items of size 0 fit anywhere and are left out. Fills `rest` with the items
+// left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0] unused).
+uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest) {
+    live_items items(n);
+    auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
+        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+    };
+    for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
+    uint64_t steps = 0;
+    uint32_t fixed = 0;
+    for (uint32_t j = n; j >= 1 && steps < reduction_budget; --j) {
+        if (!items.live(j))
+            continue;
+        ++steps;
+        const int64_t room = capacity - w[j];
+        auto above = [&](uint32_t i) {  // the next live item from i on, j left out
+            i = items.at_or_above(i);
+            return i == j ? items.at_or_above(j + 1) : i;
+        };
+        auto below = [&](uint32_t i) {  // the last live item up to i, j left out
+            i = items.at_or_below(i);
+            return i == j ? items.at_or_below(j - 1) : i;
+        };
+        const uint32_t s1 = above(1);
+        if (s1 > n || w[s1] > room) {
+            items.take_out(j);
+            ++fixed;
+            continue;
+        }
+        const uint32_t s2 = above(s1 + 1);
+        const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
+        const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
+        bool dominant = !two_fit || w[star] == room;
+        if (!dominant) {
+            const uint32_t s3 = above(s2 + 1);
+            if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
+                continue;  // three or more fit: not tried
+            // Every pair that fits, by its smaller item a: the heaviest partner b of a.
+            dominant = true;
+            for (uint32_t a = s1; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+                if (++steps >= reduction_budget) {
+                    dominant = false;
+                    break;
+                }
+                uint32_t b = below(count_at_most(room - w[a]));
+                if (b == a)
+                    b = below(a - 1);
+                if (b != 0 && w[a] > w[star] - w[b]) {
+                    dominant = false;
+                    break;
+                }
+            }
+        }
+        if (dominant) {
+            items.take_out(j);
+            items.take_out(star);
+            ++fixed;
+        }
+    }
+    for (uint32_t i = 1; i <= n; ++i)
+        if (items.live(i))
+            rest.append(w[i]);
+    return fixed;
+}
+
 }  // namespace
 
 uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity) {
@@ -208,9 +320,22 @@ uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {
 }
 
 uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
-    sorted_sizes sorted(sizes, count);
-    const uint32_t l2 = l2_of_sorted(sorted.data(), sorted.count(), capacity);
-    ko_value_array<size_run> runs;
-    gather_runs(sorted.data(), sorted.count(), runs);
-    return std::max({l2, bound_l1(sizes, count, capacity), dual_feasible_bound(runs, capacity)});
+    if (count == 0 || capacity == 0)
+        return bound_l1(sizes, count, capacity);
+    ko_value_array<int64_t> sorted;  // positions 1 .. count, as the reduction reads them
+    sorted.append(0);
+    for (uint32_t i = 0; i < count; ++i) sorted.append(sizes[i]);
+    int64_t* w = &sorted[0];
+    std::sort(w + 1, w + count + 1);
+    uint32_t best =
+        std::max(bound_l1(sizes, count, capacity), no_reduction_bound(w + 1, count, capacity));
+    ko_value_array<int64_t> rest;
+    const uint32_t fixed = reduce(w, count, capacity, rest);
+    const uint32_t left = rest.count();
+    // Nothing fixed: the rest is the list less its empty items, whose bounds are known.
+    if (fixed == 0)
+        return best;
+    if (left == 0)
+        return std::max(best, fixed);
+    return std::max(best, fixed + no_reduction_bound(&rest[0], left, capacity));
 }

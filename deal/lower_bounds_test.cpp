@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         known_case{"full items",            {100, 100, 100, 0},                 100,     3, 3, 3},
         // Three items just over half: the sum fits two discs, no two share one.
         known_case{"over half",             {51, 51, 51},                       100,     2, 3, 3},
+        known_case{"no 45 beside a 60",     {60, 60, 60, 45, 45, 45},           100,     4, 5, 5},
+        known_case{"full item and a byte",  {100, 1},                           100,     2, 2, 2},
         known_case{"exact halves",          {50, 50, 50, 50},                   100,     2, 2, 2},
         // The 30s fit beside the 60s; the 50s then need a disc together.
         known_case{"room beside large ones", {60, 60, 60, 30, 30, 30, 50, 50},  100,     4, 4, 4},
@@ -108,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         // (k = 2: each item is worth half a disc) and of Carlier et al. see.
         known_case{"over a third",          {34, 34, 34, 34, 34},               100,     2, 2, 3},
         known_case{"over a quarter",        {26, 26, 26, 26, 26, 26, 26},       100,     2, 2, 3},
+        // Three small items fit beside 54 as well as 44 does: fixing 54 with 44 on a disc of
+        // their own would claim a fourth disc.
+        known_case{"small ones beside a large one", {9, 13, 75, 20, 20, 10, 44, 20, 54, 17, 7, 9}, 100, 3, 3, 3},
         known_case{"DVD videos",   {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2, 2},
+        known_case{"DVD no two together", {4000000000, 3000000000, 2000000000}, 4706054144, 2, 3, 3},
         known_case{"DVD over half",         {2350000001, 2350000001, 2350000001}, dvd,   2, 3, 3},
         known_case{"DVD over a third",      {1566666667, 1566666667, 1566666667}, dvd,   2, 2, 2},
         // Sums far beyond 64 bits must stay exact.
@@ -127,23 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Random small lists of a few shapes: sizes spread over the whole range (with 0 and the
-// capacity itself among them), sizes around half the capacity, and all sizes equal.
+// capacity itself among them), sizes around half the capacity, all sizes equal, and a few
+// large items among many small ones.
 sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
-    const int n = int(random() % 11);
+    // From 0 to most, for any most up to the largest capacity.
+    auto upto = [&](int64_t most) { return int64_t(random() % (uint64_t(most) + 1)); };
+    const int n = int(random() % 13);
     sizes s;
-    const int64_t one = random() % (capacity + 1);
+    const int64_t one = upto(capacity);
     for (int i = 0; i < n; ++i) {
         switch (shape) {
             case 0: {
                 const uint64_t r = random() % 8;
-                s.push_back(r == 0 ? 0 : r == 1 ? capacity : int64_t(random() % (capacity + 1)));
+                s.push_back(r == 0 ? 0 : r == 1 ? capacity : upto(capacity));
                 break;
             }
             case 1:
-                s.push_back(capacity / 4 + int64_t(random() % (capacity / 2 + 1)));
+                s.push_back(capacity / 4 + upto(capacity / 2));
                 break;
-            default:
+            case 2:
                 s.push_back(one);
+                break;
+            default: {
+                const int64_t fifth = capacity / 5;
+                s.push_back(random() % 4 == 0 ? capacity - upto(3 * fifth) : upto(fifth));
+            }
         }
     }
     return s;
@@ -152,9 +166,9 @@ sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
 TEST(lower_bounds, NeverAboveTheOptimumNorBelowTheWeakerOnes) {
     std::mt19937_64 random(20261220);
     const int64_t capacities[] = {1, 7, 100, 1000, dvd, max};
-    for (int round = 0; round < 600; ++round) {
+    for (int round = 0; round < 2400; ++round) {
         const int64_t capacity = capacities[round % 6];
-        const sizes s = random_list(random, (round / 6) % 3, capacity);
+        const sizes s = random_list(random, (round / 6) % 4, capacity);
         const uint32_t optimum = brute_force(s, capacity).optimum();
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
         const uint32_t b1 = l1(s, capacity), b2 = l2(s, capacity), bb = best(s, capacity);

@@ -163,6 +163,20 @@ TEST(deal_optimizing_run, packs_exact_triplets_onto_their_optimum) {
     EXPECT_EQ(names, 36);
 }
 
+// The largest capacity there is takes an ordinary list whole: one disc, the usual report.
+TEST(deal_largest_capacity, ordinary_list_gives_one_disc) {
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt",
+                 "4700000000\ta.iso\r\n\r\n4700000000\tb.iso\r\n\r\n100\tc.txt\r\n");
+    e2e::run_result r = e2e::run_program(
+        "deal", {"-s", "9223372036854775807", "-t", "0", "-tc", "0"}, folder.path(), {"LC_ALL=C"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), "a.iso\r\nb.iso\r\nc.txt\r\n\r\n");
+    const std::string disc_line = "Disc0 0.00% 8964.539MB 8796093013243.46MB\n";
+    EXPECT_EQ(folder.read("c2.txt"), count_line(1, false) + "\r\n" + with_crlf(disc_line));
+    EXPECT_EQ(report_part(r.out), count_line(1, false) + "\n" + disc_line);
+}
+
 struct failure_case {
     const char* name;
     std::vector<std::string> args;
