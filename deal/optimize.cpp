@@ -21,8 +21,9 @@ constexpr uint32_t part_discs = 256;
 constexpr uint32_t part_items = 4096;
 // Lists up to this many groups also get a minimum-slack packing, whose search costs more.
 constexpr uint32_t most_slack_items = 20000;
-// Rounds in a row without a disc saved before the mode has nothing left to try; each such
-// round gives its jobs twice the moves of the one before.
+// Without a time limit: rounds in a row without a disc saved before the mode has nothing left
+// to try. Each such round gives its jobs twice the moves of the one before; with a limit the
+// rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
 constexpr uint32_t most_idle_rounds = 5;
 // Moves of one job in a round without an idle round before: about the same work, whatever the
 // number of discs a job sees.
@@ -37,7 +38,7 @@ uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
     uint64_t moves = round_work / (discs == 0 ? 1 : discs);
     if (moves < least_moves)
         moves = least_moves;
-    return moves << idle_rounds;
+    return moves << (idle_rounds < most_idle_rounds ? idle_rounds : most_idle_rounds);
 }
 
 // One job of a round: a part of the list (or all of it) with its own packing.
@@ -163,12 +164,13 @@ bool clock_ended(const optimize_environment& env) {
     return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
 }
 
-// Rounds of disc reduction until the bound is met, the clock ends them, or most_idle_rounds
-// rounds in a row save nothing.
+// Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
+// most_idle_rounds rounds in a row save nothing.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && idle < most_idle_rounds; ++round) {
+    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
+         ++round) {
         if (clock_ended(env))
             return true;
         round_context context;
