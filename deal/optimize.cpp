@@ -258,15 +258,18 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     }
     const int64_t* sizes = &totals[0];
     outcome.lower_bound = best_lower_bound(sizes, n, capacity);
+    // A search that ran no trial leaves no packing at all: the mode then starts from one group
+    // per disc, and anything it finds packs the groups better than nothing.
+    const bool unpacked = discs_before == 0;
     working_packing p;
-    for (uint32_t i = 0; i < n; ++i) p.disc_of.append(0);
+    for (uint32_t i = 0; i < n; ++i) p.disc_of.append(unpacked ? i : 0);
     for (uint32_t d = 0; d < discs_before; ++d) {
         const disc& on = best.best_discs[d];
         for (uint32_t k = 0; k < on.groups.count(); ++k) p.disc_of[on.groups[k]] = d;
     }
-    p.discs = discs_before;
+    p.discs = unpacked ? n : discs_before;
     const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
-    int64_t kept_score = score_packing(best.best_discs, threshold);
+    int64_t kept_score = unpacked ? INT64_MAX : score_packing(best.best_discs, threshold);
     ko_array<disc> candidate;
     for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
         working_packing built;
@@ -293,7 +296,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     candidate = ko_array<disc>();
     discs_of(p, sizes, candidate);
     const int64_t score = score_packing(candidate, threshold);
-    if (p.discs < discs_before ||
+    if (unpacked || p.discs < discs_before ||
         (p.discs == discs_before && score < score_packing(best.best_discs, threshold))) {
         best.best_discs = candidate;
         best.best_disc_count = p.discs;

@@ -36,7 +36,13 @@ void run_deal(deal_settings& settings) {
     const int32_t start_ms = platform::clock_ms();
     const int32_t limit_ms = settings.time_limit_ms;
     settings.time_limit_ms = search_share(limit_ms);
+    // Without a trial the search hands back an empty group list; the mode packs the list read.
+    ko_array<file_group> read;
+    if (settings.trial_count == 0)
+        read = groups;
     run_trials(groups, settings, best);
+    if (settings.trial_count == 0)
+        groups = read;
     settings.time_limit_ms = limit_ms;
     optimize_environment environment{platform::clock_ms, start_ms, limit_ms,
                                      optimize_thread_count(settings.optimize_threads)};

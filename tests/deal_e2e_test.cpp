@@ -119,6 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
                       normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
     [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
 
+// Without a trial the search keeps no packing; the mode still packs the list it read.
+TEST(deal_optimizing_run, packs_the_list_when_the_search_runs_no_trial) {
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt", two_groups);
+    e2e::run_result r = e2e::run_program("deal", {"-s", "100", "-tc", "-1", "-o", "1"},
+                                         folder.path(), {"LC_ALL=C"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), two_groups_c1);
+    EXPECT_EQ(folder.read("c2.txt"), count_line(2, false) +
+                                         "\r\nDisc0 100.00% 0.000MB 0B\r\n"
+                                         "Disc1 50.00% 0.000MB 50B\r\n" +
+                                         bound_lines(2, false, "\r\n"));
+}
+
 // Triplets that fill discs of 1000 bytes exactly, in an order that leaves the search a disc
 // over: the mode packs them onto one disc per triplet, every name once.
 TEST(deal_optimizing_run, packs_exact_triplets_onto_their_optimum) {
