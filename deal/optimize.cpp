@@ -27,7 +27,7 @@ constexpr uint32_t most_slack_items = 20000;
 constexpr uint32_t most_idle_rounds = 5;
 // Moves of one job in a round without an idle round before: about the same work, whatever the
 // number of discs a job sees.
-constexpr uint64_t round_work = 4000000;
+constexpr uint64_t round_work = 1000000;
 constexpr uint64_t least_moves = 2000;
 
 uint64_t mix_seed(uint64_t round, uint64_t job) {
