@@ -151,20 +151,21 @@ class reducer {
             }
             bins.remove_at(o[j]);
         }
-        apart = k;
     }
 
-    // Puts the held items onto `spare` new discs when they fit there.
+    // Puts the held items onto at most `spare` new discs when they fit there; fewer when they
+    // fit on fewer, so that no disc is ever left empty.
     bool held_fit(uint32_t spare) {
-        if (held_weight > wide(spare) * job.capacity)
-            return false;
-        if (spare <= 1) {
-            if (spare == 0 && held.count() != 0)
+        if (held.count() == 0)
+            return true;
+        if (held_weight <= job.capacity) {
+            if (spare == 0)
                 return false;
-            if (spare == 1)
-                new_disc_of_held(nullptr, 1);
+            new_disc_of_held(nullptr, 1);
             return true;
         }
+        if (spare < 2 || held_weight > wide(2) * job.capacity)
+            return false;
         if (!split_onto_two(job.sizes, held, job.capacity, 2000, split))
             return false;
         new_disc_of_held(&split[0], 1);
@@ -385,7 +386,6 @@ class reducer {
     ko_array<bin> bins;
     ko_value_array<uint32_t> held;
     wide held_weight = 0;
-    uint32_t apart = 0;
     ko_value_array<uint64_t> frozen_until;
     ko_value_array<uint32_t> candidates;
     ko_value_array<in_set> singles;

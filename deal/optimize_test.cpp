@@ -196,6 +196,34 @@ TEST(reduce_disc_count, ReachesTheOptimumOfShortLists) {
     }
 }
 
+// Lists whose discs taken apart fit on fewer discs than are left for them, or leave nothing
+// held at all: the reduction must not leave an empty disc behind.
+TEST(reduce_disc_count, NeverLeavesAnEmptyDisc) {
+    struct row {
+        sizes s;
+        int64_t capacity;
+        uint32_t optimum;
+    } rows[] = {
+        {{10, 10, 10}, 100, 1}, {{10, 10, 10, 10}, 100, 1},         {{60, 10, 10, 60, 10}, 100, 2},
+        {{0, 0, 0}, 100, 1},    {{50, 50, 50, 50, 50, 50}, 100, 3},
+    };
+    for (const row& r : rows) {
+        const uint32_t n = static_cast<uint32_t>(r.s.size());
+        ko_value_array<uint32_t> disc_of;
+        for (uint32_t i = 0; i < n; ++i) disc_of.append(i);
+        reduction_job job{r.s.data(), n, r.capacity, 1, 1, 1000, still_clock, 0, 0};
+        bool timed_out = false;
+        const uint32_t discs = reduce_disc_count(job, disc_of, n, timed_out);
+        EXPECT_EQ(discs, r.optimum) << n << " items";
+        std::vector<int> items(discs, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            ASSERT_LT(disc_of[i], discs);
+            ++items[disc_of[i]];
+        }
+        for (uint32_t d = 0; d < discs; ++d) EXPECT_GT(items[d], 0) << "disc " << d;
+    }
+}
+
 // The property the mode promises, over seeded lists of several kinds: a valid packing, never
 // more discs than the search, and an honest bound and verdict. A short limit keeps the lists
 // the mode cannot close from running on; a packing cut short by it must be valid too.
