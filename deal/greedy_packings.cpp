@@ -85,11 +85,13 @@ class slack_search {
         uint32_t hi = left.count() - 1;
         while (lo < hi && best_room != 0 && steps != 0) {
             --steps;
-            const int64_t pair = sizes[left[lo]] + sizes[left[hi]];  // both within room
-            if (pair > room) {
+            // Both fit the room alone; their sum is compared without forming it, which could
+            // pass the 64-bit range near the largest capacity.
+            const int64_t beside = room - sizes[left[hi]];
+            if (sizes[left[lo]] > beside) {
                 ++lo;
             } else {
-                keep_if_better(room - pair, lo, hi);
+                keep_if_better(beside - sizes[left[lo]], lo, hi);
                 --hi;
             }
         }

@@ -160,6 +160,19 @@ void merge_part(const round_job& job, working_packing& p) {
     p.discs = discs;
 }
 
+__extension__ typedef __int128 wide;
+
+// score_packing of the search (bytes on discs that are not full, the last disc always), summed
+// in 128 bits: near the largest capacity those bytes can pass the 64-bit range.
+wide packing_score(const ko_array<disc>& discs, int64_t fill_threshold) {
+    wide score = 0;
+    for (uint32_t i = 0; i < discs.count(); ++i) {
+        if (i + 1 == discs.count() || discs[i].total_size < fill_threshold)
+            score += discs[i].total_size;
+    }
+    return score;
+}
+
 bool clock_ended(const optimize_environment& env) {
     return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
 }
@@ -269,7 +282,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     }
     p.discs = unpacked ? n : discs_before;
     const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
-    int64_t kept_score = unpacked ? INT64_MAX : score_packing(best.best_discs, threshold);
+    const wide search_score = packing_score(best.best_discs, threshold);
+    wide kept_score = unpacked ? wide(INT64_MAX) + 1 : search_score;
     ko_array<disc> candidate;
     for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
         working_packing built;
@@ -283,7 +297,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             continue;
         candidate = ko_array<disc>();
         discs_of(built, sizes, candidate);
-        const int64_t score = score_packing(candidate, threshold);
+        const wide score = packing_score(candidate, threshold);
         if (built.discs < p.discs || score < kept_score) {
             p.disc_of.clear();
             for (uint32_t i = 0; i < n; ++i) p.disc_of.append(built.disc_of[i]);
@@ -295,12 +309,11 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
     discs_of(p, sizes, candidate);
-    const int64_t score = score_packing(candidate, threshold);
-    if (unpacked || p.discs < discs_before ||
-        (p.discs == discs_before && score < score_packing(best.best_discs, threshold))) {
+    const wide score = packing_score(candidate, threshold);
+    if (unpacked || p.discs < discs_before || (p.discs == discs_before && score < search_score)) {
         best.best_discs = candidate;
         best.best_disc_count = p.discs;
-        best.best_score = score;
+        best.best_score = score > INT64_MAX ? INT64_MAX : static_cast<int64_t>(score);
     }
     outcome.proven_optimal = best.best_discs.count() == outcome.lower_bound;
     return outcome;

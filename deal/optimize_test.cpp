@@ -100,7 +100,7 @@ sizes uniform_list(std::mt19937_64& random, int n, int64_t capacity, double low,
 sizes exact_triplets(std::mt19937_64& random, int triplets, int64_t capacity) {
     sizes s;
     for (int t = 0; t < triplets; ++t) {
-        const int64_t a = capacity * 38 / 100 + int64_t(random() % uint64_t(capacity * 11 / 100));
+        const int64_t a = capacity / 100 * 38 + int64_t(random() % uint64_t(capacity / 100 * 11));
         const int64_t b =
             capacity / 4 + int64_t(random() % uint64_t((capacity - a) / 2 - capacity / 4));
         s.push_back(a);
