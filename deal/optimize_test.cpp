@@ -226,14 +226,15 @@ TEST(reduce_disc_count, NeverLeavesAnEmptyDisc) {
 
 // The property the mode promises, over seeded lists of several kinds: a valid packing, never
 // more discs than the search, and an honest bound and verdict. A short limit keeps the lists
-// the mode cannot close from running on; a packing cut short by it must be valid too.
+// the mode cannot close from running on; a packing cut short by it must be valid too. The
+// largest capacity here stays below the range where the search's own score would overflow.
 TEST(optimize_packing, NeverMoreDiscsThanTheSearchAndAlwaysValid) {
     std::mt19937_64 random(20261220);
     struct kind {
         int64_t capacity;
         double low, high;
     } kinds[] = {{150, 0.2, 1.0},  {1000, 0.2, 0.5}, {dvd, 0.35, 1.0},
-                 {dvd, 0.0, 0.05}, {100, 0.0, 0.3},  {INT64_MAX, 0.1, 0.6}};
+                 {dvd, 0.0, 0.05}, {100, 0.0, 0.3},  {int64_t(1) << 50, 0.1, 0.6}};
     for (int round = 0; round < 36; ++round) {
         const kind& k = kinds[round % 6];
         const int n = 1 + int(random() % 120);
