@@ -126,21 +126,14 @@ class slack_search {
     uint32_t depth = 0;  // most groups chosen besides the heaviest and the completion
 };
 
-}  // namespace
-
-// A tree of the discs' free room finds the lowest disc with room in one descent.
-void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
-                          working_packing& out) {
-    ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+// First fit over the items in `order`, with a tree of the discs' free room so that each item
+// finds the lowest disc with room in one descent.
+void first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order, int64_t capacity,
+                    working_packing& out) {
+    const uint32_t n = order.count();
     out.disc_of.clear();
     for (uint32_t i = 0; i < n; ++i) out.disc_of.append(0);
     out.discs = 0;
-    if (n == 0)
-        return;
-    std::sort(&order[0], &order[0] + n, [sizes](uint32_t a, uint32_t b) {
-        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
-    });
     uint32_t leaves = 1;
     while (leaves < n) leaves *= 2;
     ko_value_array<int64_t> room;  // node k: the most room below it; leaves from `leaves`
@@ -157,6 +150,26 @@ void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
         for (node /= 2; node >= 1; node /= 2)
             room[node] = std::max(room[2 * node], room[2 * node + 1]);
     }
+}
+
+}  // namespace
+
+void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {
+    ko_value_array<uint32_t> order;
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    first_fit_over(sizes, order, capacity, out);
+}
+
+void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
+                          working_packing& out) {
+    ko_value_array<uint32_t> order;
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    if (n > 0) {
+        std::sort(&order[0], &order[0] + n, [sizes](uint32_t a, uint32_t b) {
+            return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
+        });
+    }
+    first_fit_over(sizes, order, capacity, out);
 }
 
 void minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {

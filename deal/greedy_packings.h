@@ -14,6 +14,9 @@ struct working_packing {
     uint32_t discs = 0;
 };
 
+// First fit over the sizes in their order: each onto the lowest disc with room.
+void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out);
+
 // First fit over the sizes heaviest first (ties by index): each onto the lowest disc with
 // room. Every size from 0 to capacity.
 void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out);

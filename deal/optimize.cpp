@@ -24,11 +24,11 @@ constexpr uint32_t most_slack_items = 20000;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
-constexpr uint32_t most_idle_rounds = 5;
+constexpr uint32_t most_idle_rounds = 4;
 // Moves of one job in a round without an idle round before: about the same work, whatever the
 // number of discs a job sees.
-constexpr uint64_t round_work = 1000000;
-constexpr uint64_t least_moves = 2000;
+constexpr uint64_t round_work = 4000000;
+constexpr uint64_t least_moves = 20000;
 
 uint64_t mix_seed(uint64_t round, uint64_t job) {
     return (round + 1) * 0x9E3779B97F4A7C15ull ^ (job + 1) * 0xC2B2AE3D27D4EB4Full;
@@ -39,6 +39,25 @@ uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
     if (moves < least_moves)
         moves = least_moves;
     return moves << (idle_rounds < most_idle_rounds ? idle_rounds : most_idle_rounds);
+}
+
+// First fit over the sizes in an order drawn from `seed`; fills `disc_of` and answers the
+// number of discs.
+uint32_t shuffled_first_fit(const int64_t* sizes, uint32_t n, int64_t capacity, uint64_t seed,
+                            ko_value_array<uint32_t>& disc_of) {
+    ko_value_array<uint32_t> order;
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    uint64_t state = seed;
+    for (uint32_t k = n; k > 1; --k) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(order[k - 1], order[static_cast<uint32_t>(((state >> 32) * k) >> 32)]);
+    }
+    ko_value_array<int64_t> shuffled;
+    for (uint32_t k = 0; k < n; ++k) shuffled.append(sizes[order[k]]);
+    working_packing packed;
+    first_fit_in_order(&shuffled[0], n, capacity, packed);
+    for (uint32_t k = 0; k < n; ++k) disc_of[order[k]] = packed.disc_of[k];
+    return packed.discs;
 }
 
 // One job of a round: a part of the list (or all of it) with its own packing.
@@ -203,6 +222,12 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
                 }
                 job.discs = p.discs;
                 job.floor = bound;
+                // Half the jobs start afresh from first fit in an order drawn for them: a tight
+                // packing made heaviest first can leave the search no way out, while one that
+                // is loose but unordered lets it build its own structure on the way down.
+                if (w >= round_jobs / 2)
+                    job.discs = shuffled_first_fit(sizes, n, capacity, mix_seed(round, w + 200),
+                                                   job.disc_of);
             } else {
                 plan_part(sizes, p, by_load, first, members, capacity, mix_seed(round, w + 100),
                           job);
