@@ -29,6 +29,7 @@ constexpr uint32_t most_idle_rounds = 4;
 // number of discs a job sees.
 constexpr uint64_t round_work = 4000000;
 constexpr uint64_t least_moves = 20000;
+constexpr uint64_t most_moves = 50000;  // a short list has few ways to try
 
 uint64_t mix_seed(uint64_t round, uint64_t job) {
     return (round + 1) * 0x9E3779B97F4A7C15ull ^ (job + 1) * 0xC2B2AE3D27D4EB4Full;
@@ -36,8 +37,7 @@ uint64_t mix_seed(uint64_t round, uint64_t job) {
 
 uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
     uint64_t moves = round_work / (discs == 0 ? 1 : discs);
-    if (moves < least_moves)
-        moves = least_moves;
+    moves = std::min(std::max(moves, least_moves), most_moves);
     return moves << (idle_rounds < most_idle_rounds ? idle_rounds : most_idle_rounds);
 }
 
@@ -237,16 +237,17 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
             context.jobs.append(job);
         }
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
-        // The job that saved the most discs, the first of equals.
+        // Whole-list jobs by the discs they end on (some started afresh, from more discs than
+        // the packing kept), parts by the discs they saved; the first of equals.
         uint32_t chosen = 0;
         for (uint32_t w = 1; w < context.jobs.count(); ++w) {
             const round_job& a = context.jobs[w];
             const round_job& b = context.jobs[chosen];
-            if (a.discs - a.result > b.discs - b.result)
+            if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
                 chosen = w;
         }
         const round_job& job = context.jobs[chosen];
-        const bool saved = job.result < job.discs;
+        const bool saved = whole ? job.result < p.discs : job.result < job.discs;
         if (saved)
             merge_part(job, p);
         idle = saved ? 0 : idle + 1;

@@ -253,6 +253,18 @@ TEST(optimize_packing, NeverMoreDiscsThanTheSearchAndAlwaysValid) {
     }
 }
 
+// Without a limit the mode must end by itself, also where the bound is out of its reach.
+TEST(optimize_packing, EndsByItselfWithoutALimit) {
+    std::mt19937_64 random(2);
+    sizes s = uniform_list(random, 30, 100000, 0.2, 0.5);
+    ko_array<file_group> groups = groups_of(s);
+    best_packing best = searched(groups, 100000);
+    const optimize_outcome outcome = optimized(groups, best, 100000, 8);
+    expect_valid(groups, best.best_discs, 100000);
+    EXPECT_FALSE(outcome.ended_by_clock);
+    EXPECT_EQ(outcome.proven_optimal, best.best_discs.count() == outcome.lower_bound);
+}
+
 struct known_optimum_case {
     const char* name;
     int64_t capacity;
