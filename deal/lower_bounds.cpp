@@ -301,26 +301,40 @@ uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<i
     return fixed;
 }
 
+// A size below 0 makes room beside the others: a large item can share a disc with it, so only
+// the sum bound holds for such a list.
+bool has_negative(const int64_t* sizes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (sizes[i] < 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity) {
     if (count == 0)
         return 0;
-    if (capacity == 0)
+    // Every item fits beside every other when the disc holds nothing but what is below 0.
+    if (capacity <= 0)
         return 1;
-    wide sum = 0;
-    for (uint32_t i = 0; i < count; ++i) sum += static_cast<uint64_t>(sizes[i]);
-    const wide discs = ceil_div(sum, static_cast<wide>(capacity));
-    return discs == 0 ? 1 : static_cast<uint32_t>(discs);
+    __extension__ typedef __int128 signed_wide;
+    signed_wide sum = 0;
+    for (uint32_t i = 0; i < count; ++i) sum += sizes[i];
+    if (sum <= 0)
+        return 1;
+    return static_cast<uint32_t>(ceil_div(static_cast<wide>(sum), static_cast<wide>(capacity)));
 }
 
 uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {
+    if (capacity <= 0 || has_negative(sizes, count))
+        return bound_l1(sizes, count, capacity);
     sorted_sizes sorted(sizes, count);
     return l2_of_sorted(sorted.data(), sorted.count(), capacity);
 }
 
 uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
-    if (count == 0 || capacity == 0)
+    if (count == 0 || capacity <= 0 || has_negative(sizes, count))
         return bound_l1(sizes, count, capacity);
     ko_value_array<int64_t> sorted;  // positions 1 .. count, as the reduction reads them
     sorted.append(0);

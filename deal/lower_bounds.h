@@ -1,12 +1,15 @@
 // Lower bounds on the number of discs of `capacity` bytes needed by items of the given sizes
-// (group totals; every size 0 <= s <= capacity). Items of size 0 count as items: a non-empty
-// list needs at least one disc. Pure functions, no output, deterministic. The arithmetic is
-// exact for every capacity up to INT64_MAX: sums are kept in 128 bits.
+// (group totals; every size at most the capacity). Items of size 0 count as items: a non-empty
+// list needs at least one disc. A list with a size below 0 (deal reads negative sizes) gets
+// the sum bound of its signed sum from every function, the one bound that still holds. Pure
+// functions, no output, deterministic. The arithmetic is exact for every capacity up to
+// INT64_MAX: sums are kept in 128 bits.
 #pragma once
 
 #include <cstdint>
 
-// ceil(sum / capacity), and at least 1 for a non-empty list; 0 for an empty one.
+// ceil(sum / capacity), and at least 1 for a non-empty list; 0 for an empty one. 1 for a
+// capacity of 0 or less, on which only items of 0 or less fit, all on one disc.
 uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity);
 
 // The bound L2 of Martello and Toth: the largest, over every split K <= capacity / 2, of the
