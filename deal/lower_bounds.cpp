@@ -1,6 +1,7 @@
 #include "lower_bounds.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "ko_array.h"
 
@@ -233,11 +234,13 @@ constexpr uint64_t reduction_budget = 20000000;
 
 // The reduction of Martello and Toth: for each item j, largest first, a set of items that can
 // share a disc with it and that dominates every other such set goes onto a disc of its own,
-// which an optimal packing can be made to hold. Three cases are tried, each against every item
+// which an optimal packing can be made to hold. The cases tried, each against every item
 // still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
-// that fits fills the disc exactly, or no pair that fits weighs more than it (j and that
-// largest one). Items of size 0 fit anywhere and are left out. Fills `rest` with the items
-// left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0] unused).
+// that fits (star) fills the disc exactly, or no pair that fits weighs more than star (j and
+// star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
+// the others (j and that pair). Items of size 0 fit anywhere and are left out. Fills `rest` with
+// the items left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0]
+// unused).
 uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest) {
     live_items items(n);
     auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
@@ -268,32 +271,56 @@ uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<i
         const uint32_t s2 = above(s1 + 1);
         const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
         const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
-        bool dominant = !two_fit || w[star] == room;
-        if (!dominant) {
-            const uint32_t s3 = above(s2 + 1);
-            if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
-                continue;  // three or more fit: not tried
-            // Every pair that fits, by its smaller item a: the heaviest partner b of a.
-            dominant = true;
-            for (uint32_t a = s1; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-                if (++steps >= reduction_budget) {
-                    dominant = false;
-                    break;
-                }
+        auto fix = [&](std::initializer_list<uint32_t> set) {
+            for (uint32_t i : set) items.take_out(i);
+            ++fixed;
+        };
+        if (!two_fit || w[star] == room) {
+            fix({j, star});
+            continue;
+        }
+        const uint32_t s3 = above(s2 + 1);
+        if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
+            continue;  // three or more fit: not tried
+        // Only pairs fit beside j. The heaviest pair of items that both weigh more than
+        // `lighter`, by the smaller a of each (2 w[a] <= room) and its heaviest partner b.
+        struct pair {
+            int64_t sum = -1;
+            uint32_t a = 0, b = 0;
+        };
+        auto heaviest_pair = [&](int64_t lighter, pair& found) {
+            uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
+            for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+                if (++steps >= reduction_budget)
+                    return false;
                 uint32_t b = below(count_at_most(room - w[a]));
                 if (b == a)
                     b = below(a - 1);
-                if (b != 0 && w[a] > w[star] - w[b]) {
-                    dominant = false;
-                    break;
-                }
+                if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
+                    found = {w[a] + w[b], a, b};
             }
+            return true;
+        };
+        pair heaviest;
+        if (!heaviest_pair(-1, heaviest))
+            break;
+        if (heaviest.sum <= w[star]) {
+            fix({j, star});  // every pair fits where star does
+            continue;
         }
-        if (dominant) {
-            items.take_out(j);
-            items.take_out(star);
-            ++fixed;
-        }
+        // The heaviest pair, when its heavier item weighs as much as star, takes every pair
+        // whose lighter item is no heavier than its own lighter one; a pair of two heavier
+        // items must then fit where its heavier one does.
+        const bool a_heavier = w[heaviest.a] >= w[heaviest.b];
+        const uint32_t heavy = a_heavier ? heaviest.a : heaviest.b;
+        const uint32_t light = a_heavier ? heaviest.b : heaviest.a;
+        if (w[heavy] != w[star])
+            continue;
+        pair heavier;
+        if (!heaviest_pair(w[light], heavier))
+            break;
+        if (heavier.sum <= w[heavy])
+            fix({j, heavy, light});
     }
     for (uint32_t i = 1; i <= n; ++i)
         if (items.live(i))
