@@ -363,6 +363,9 @@ uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {
 uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
     if (count == 0 || capacity <= 0 || has_negative(sizes, count))
         return bound_l1(sizes, count, capacity);
+    // The reduction counts positions 0 .. count + 1 in 32 bits.
+    if (count > UINT32_MAX - 2)
+        return std::max(bound_l1(sizes, count, capacity), bound_l2(sizes, count, capacity));
     ko_value_array<int64_t> sorted;  // positions 1 .. count, as the reduction reads them
     sorted.append(0);
     for (uint32_t i = 0; i < count; ++i) sorted.append(sizes[i]);
