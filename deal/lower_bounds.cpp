@@ -202,7 +202,10 @@ uint32_t no_reduction_bound(const int64_t* w, uint32_t n, int64_t capacity) {
 // skip the items taken out (with path halving), so that a whole reduction stays near linear.
 class live_items {
   public:
-    explicit live_items(uint32_t n) {
+    // Every position 1 .. n in play again; the storage of an earlier list is kept.
+    void reset(uint32_t n) {
+        down.clear();
+        up.clear();
         for (uint32_t i = 0; i <= n + 1; ++i) {
             down.append(i);
             up.append(i);
@@ -229,8 +232,10 @@ class live_items {
     ko_value_array<uint32_t> down, up;
 };
 
-// How many steps the reduction may take in all before it leaves the rest as it is.
+// How many steps the first reduction may take before it leaves the rest as it is, and how
+// many the rounds of L3 after it may take in all, copying and reducing again.
 constexpr uint64_t reduction_budget = 20000000;
+constexpr uint64_t rounds_budget = 400000;
 
 // The reduction of Martello and Toth: for each item j, largest first, a set of items that can
 // share a disc with it and that dominates every other such set goes onto a disc of its own,
@@ -240,16 +245,17 @@ constexpr uint64_t reduction_budget = 20000000;
 // star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
 // the others (j and that pair). Items of size 0 fit anywhere and are left out. Fills `rest` with
 // the items left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0]
-// unused).
-uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest) {
-    live_items items(n);
+// unused). Counts its steps on `steps`, stopping where they reach `budget`; `items` is its
+// scratch storage.
+uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
+                uint64_t& steps, uint64_t budget, live_items& items) {
+    items.reset(n);
     auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
         return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
     };
     for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
-    uint64_t steps = 0;
     uint32_t fixed = 0;
-    for (uint32_t j = n; j >= 1 && steps < reduction_budget; --j) {
+    for (uint32_t j = n; j >= 1 && steps < budget; --j) {
         if (!items.live(j))
             continue;
         ++steps;
@@ -291,7 +297,7 @@ uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<i
         auto heaviest_pair = [&](int64_t lighter, pair& found) {
             uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
             for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-                if (++steps >= reduction_budget)
+                if (++steps >= budget)
                     return false;
                 uint32_t b = below(count_at_most(room - w[a]));
                 if (b == a)
@@ -374,12 +380,38 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     uint32_t best =
         std::max(bound_l1(sizes, count, capacity), no_reduction_bound(w + 1, count, capacity));
     ko_value_array<int64_t> rest;
-    const uint32_t fixed = reduce(w, count, capacity, rest);
-    const uint32_t left = rest.count();
-    // Nothing fixed: the rest is the list less its empty items, whose bounds are known.
-    if (fixed == 0)
-        return best;
-    if (left == 0)
-        return std::max(best, fixed);
-    return std::max(best, fixed + no_reduction_bound(&rest[0], left, capacity));
+    uint64_t steps = 0;
+    live_items items;
+    uint32_t fixed = reduce(w, count, capacity, rest, steps, reduction_budget, items);
+    if (fixed > 0) {
+        const uint32_t left = rest.count();
+        best =
+            std::max(best, fixed + (left == 0 ? 0 : no_reduction_bound(&rest[0], left, capacity)));
+    }
+    // Martello and Toth's L3: with the smallest item left out, what is left needs no more discs,
+    // and the reduction may fix more of it; L2 of each rest, plus every disc fixed on the way.
+    // Each round costs at least its rest: all of them on short lists, a few at a million.
+    ko_value_array<int64_t> next, after;
+    // A list so long that a few rounds would spend the budget is left as the first reduction
+    // left it.
+    uint64_t round_steps = rest.count() > rounds_budget / 8 ? rounds_budget : 0;
+    while (rest.count() > 1 && round_steps < rounds_budget) {
+        next.clear();
+        next.append(0);  // positions 1 .. as the reduction reads them
+        for (uint32_t i = 1; i < rest.count(); ++i) next.append(rest[i]);
+        round_steps += next.count();
+        after.clear();
+        const uint32_t more =
+            reduce(&next[0], next.count() - 1, capacity, after, round_steps, rounds_budget, items);
+        rest.clear();
+        if (more == 0) {
+            for (uint32_t i = 1; i < next.count(); ++i) rest.append(next[i]);
+            continue;
+        }
+        fixed += more;
+        for (uint32_t i = 0; i < after.count(); ++i) rest.append(after[i]);
+        const uint32_t left = rest.count();
+        best = std::max(best, fixed + (left == 0 ? 0 : l2_of_sorted(&rest[0], left, capacity)));
+    }
+    return best;
 }

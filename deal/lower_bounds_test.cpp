@@ -113,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Three small items fit beside 54 as well as 44 does: fixing 54 with 44 on a disc of
         // their own would claim a fourth disc.
         known_case{"small ones beside a large one", {9, 13, 75, 20, 20, 10, 44, 20, 54, 17, 7, 9}, 100, 3, 3, 3},
+        // The worked example of Martello and Toth's bounds (its optimum is 7): L2 stays at the
+        // sum bound, the reduction rounds of L3 find the seventh disc.
+        known_case{"worked example", {99, 94, 79, 64, 50, 46, 43, 37, 32, 19, 18, 7, 6, 3}, 100, 6, 6, 7},
         // Beside 85 only pairs fit, 10 and 4 the heaviest; with those three on a disc of
         // their own, and 90 with the other 10, the rest needs four discs.
         known_case{"a pair fixed beside a large one", {10, 48, 39, 48, 85, 4, 90, 10, 64, 41, 23, 22}, 100, 5, 5, 6},
