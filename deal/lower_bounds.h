@@ -18,6 +18,9 @@ uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity);
 // bound_l1. O(n log n); raises the ko_array errors when its working copy cannot be had.
 uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity);
 
-// The strongest bound the unit knows, never below bound_l2, with its cost kept near
-// O(n log n) for large lists. Raises the ko_array errors as bound_l2 does.
+// The strongest bound the unit knows, never below bound_l2: the dual feasible functions of
+// Fekete and Schepers and of Carlier, Clautiaux and Moukrim, and Martello and Toth's reduction
+// with rounds of their L3, each within a fixed budget of steps, so that the cost stays
+// O(n log n) plus a constant (a few hundred milliseconds at a million sizes). Raises the
+// ko_array errors as bound_l2 does.
 uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity);
