@@ -25,7 +25,8 @@ uint32_t best(const sizes& s, int64_t c) {
 }
 
 // The fewest discs by exhaustive search: each item, largest first, onto every open disc with
-// room or onto one new disc; discs of equal load are tried once.
+// room or onto one new disc; discs of equal load are tried once. Loads are kept in 128 bits,
+// as negative sizes can take them below the 64-bit range.
 class brute_force {
   public:
     brute_force(sizes items, int64_t capacity) : items(std::move(items)), capacity(capacity) {
@@ -48,7 +49,7 @@ class brute_force {
             return;
         }
         for (size_t d = 0; d < loads.size(); ++d) {
-            if (items[i] > capacity - loads[d] ||
+            if (loads[d] + items[i] > capacity ||
                 std::find(loads.begin(), loads.begin() + d, loads[d]) != loads.begin() + d)
                 continue;
             loads[d] += items[i];
@@ -62,7 +63,8 @@ class brute_force {
 
     sizes items;
     int64_t capacity;
-    std::vector<int64_t> loads;
+    __extension__ typedef __int128 load;
+    std::vector<load> loads;
     uint32_t best;
 };
 
