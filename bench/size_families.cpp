@@ -95,8 +95,10 @@ void multi_file_groups(group_list& out, seeded_random& rng, uint64_t count, int6
 // bin-packing literature are made.
 void uniform_items(group_list& out, seeded_random& rng, uint64_t count, int64_t capacity, int lo,
                    int hi) {
-    const uint64_t least = uint64_t((capacity * lo + 99) / 100);
-    const uint64_t most = uint64_t(capacity / 100 * hi + capacity % 100 * hi / 100);
+    // lo% rounded up and hi% rounded down, without forming capacity * lo.
+    const uint64_t c = uint64_t(capacity);
+    const uint64_t least = c / 100 * lo + (c % 100 * lo + 99) / 100;
+    const uint64_t most = c / 100 * hi + c % 100 * hi / 100;
     for (uint64_t i = 0; i < count; ++i)
         out.push_back({{int64_t(rng.between(least, most)), numbered("item_%07llu.bin", i)}});
 }

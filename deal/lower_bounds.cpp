@@ -1,6 +1,7 @@
 #include "lower_bounds.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "ko_array.h"
 
@@ -201,7 +202,10 @@ uint32_t no_reduction_bound(const int64_t* w, uint32_t n, int64_t capacity) {
 // skip the items taken out (with path halving), so that a whole reduction stays near linear.
 class live_items {
   public:
-    explicit live_items(uint32_t n) {
+    // Every position 1 .. n in play again; the storage of an earlier list is kept.
+    void reset(uint32_t n) {
+        down.clear();
+        up.clear();
         for (uint32_t i = 0; i <= n + 1; ++i) {
             down.append(i);
             up.append(i);
@@ -228,25 +232,30 @@ class live_items {
     ko_value_array<uint32_t> down, up;
 };
 
-// How many steps the reduction may take in all before it leaves the rest as it is.
+// How many steps the first reduction may take before it leaves the rest as it is, and how
+// many the rounds of L3 after it may take in all, copying and reducing again.
 constexpr uint64_t reduction_budget = 20000000;
+constexpr uint64_t rounds_budget = 400000;
 
 // The reduction of Martello and Toth: for each item j, largest first, a set of items that can
 // share a disc with it and that dominates every other such set goes onto a disc of its own,
-// which an optimal packing can be made to hold. Three cases are tried, each against every item
+// which an optimal packing can be made to hold. The cases tried, each against every item
 // still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
-// that fits fills the disc exactly, or no pair that fits weighs more than it (j and that
-// largest one). Items of size 0 fit anywhere and are left out. Fills `rest` with the items
-// left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0] unused).
-uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest) {
-    live_items items(n);
+// that fits (star) fills the disc exactly, or no pair that fits weighs more than star (j and
+// star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
+// the others (j and that pair). Items of size 0 fit anywhere and are left out. Fills `rest` with
+// the items left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0]
+// unused). Counts its steps on `steps`, stopping where they reach `budget`; `items` is its
+// scratch storage.
+uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
+                uint64_t& steps, uint64_t budget, live_items& items) {
+    items.reset(n);
     auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
         return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
     };
     for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
-    uint64_t steps = 0;
     uint32_t fixed = 0;
-    for (uint32_t j = n; j >= 1 && steps < reduction_budget; --j) {
+    for (uint32_t j = n; j >= 1 && steps < budget; --j) {
         if (!items.live(j))
             continue;
         ++steps;
@@ -268,32 +277,56 @@ uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<i
         const uint32_t s2 = above(s1 + 1);
         const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
         const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
-        bool dominant = !two_fit || w[star] == room;
-        if (!dominant) {
-            const uint32_t s3 = above(s2 + 1);
-            if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
-                continue;  // three or more fit: not tried
-            // Every pair that fits, by its smaller item a: the heaviest partner b of a.
-            dominant = true;
-            for (uint32_t a = s1; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-                if (++steps >= reduction_budget) {
-                    dominant = false;
-                    break;
-                }
+        auto fix = [&](std::initializer_list<uint32_t> set) {
+            for (uint32_t i : set) items.take_out(i);
+            ++fixed;
+        };
+        if (!two_fit || w[star] == room) {
+            fix({j, star});
+            continue;
+        }
+        const uint32_t s3 = above(s2 + 1);
+        if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
+            continue;  // three or more fit: not tried
+        // Only pairs fit beside j. The heaviest pair of items that both weigh more than
+        // `lighter`, by the smaller a of each (2 w[a] <= room) and its heaviest partner b.
+        struct pair {
+            int64_t sum = -1;
+            uint32_t a = 0, b = 0;
+        };
+        auto heaviest_pair = [&](int64_t lighter, pair& found) {
+            uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
+            for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+                if (++steps >= budget)
+                    return false;
                 uint32_t b = below(count_at_most(room - w[a]));
                 if (b == a)
                     b = below(a - 1);
-                if (b != 0 && w[a] > w[star] - w[b]) {
-                    dominant = false;
-                    break;
-                }
+                if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
+                    found = {w[a] + w[b], a, b};
             }
+            return true;
+        };
+        pair heaviest;
+        if (!heaviest_pair(-1, heaviest))
+            break;
+        if (heaviest.sum <= w[star]) {
+            fix({j, star});  // every pair fits where star does
+            continue;
         }
-        if (dominant) {
-            items.take_out(j);
-            items.take_out(star);
-            ++fixed;
-        }
+        // The heaviest pair, when its heavier item weighs as much as star, takes every pair
+        // whose lighter item is no heavier than its own lighter one; a pair of two heavier
+        // items must then fit where its heavier one does.
+        const bool a_heavier = w[heaviest.a] >= w[heaviest.b];
+        const uint32_t heavy = a_heavier ? heaviest.a : heaviest.b;
+        const uint32_t light = a_heavier ? heaviest.b : heaviest.a;
+        if (w[heavy] != w[star])
+            continue;
+        pair heavier;
+        if (!heaviest_pair(w[light], heavier))
+            break;
+        if (heavier.sum <= w[heavy])
+            fix({j, heavy, light});
     }
     for (uint32_t i = 1; i <= n; ++i)
         if (items.live(i))
@@ -301,27 +334,44 @@ uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<i
     return fixed;
 }
 
+// A size below 0 makes room beside the others: a large item can share a disc with it, so only
+// the sum bound holds for such a list.
+bool has_negative(const int64_t* sizes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (sizes[i] < 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity) {
     if (count == 0)
         return 0;
-    if (capacity == 0)
+    // Every item fits beside every other when the disc holds nothing but what is below 0.
+    if (capacity <= 0)
         return 1;
-    wide sum = 0;
-    for (uint32_t i = 0; i < count; ++i) sum += static_cast<uint64_t>(sizes[i]);
-    const wide discs = ceil_div(sum, static_cast<wide>(capacity));
-    return discs == 0 ? 1 : static_cast<uint32_t>(discs);
+    __extension__ typedef __int128 signed_wide;
+    signed_wide sum = 0;
+    for (uint32_t i = 0; i < count; ++i) sum += sizes[i];
+    if (sum <= 0)
+        return 1;
+    return static_cast<uint32_t>(ceil_div(static_cast<wide>(sum), static_cast<wide>(capacity)));
 }
 
 uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {
+    if (capacity <= 0 || has_negative(sizes, count))
+        return bound_l1(sizes, count, capacity);
     sorted_sizes sorted(sizes, count);
     return l2_of_sorted(sorted.data(), sorted.count(), capacity);
 }
 
 uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
-    if (count == 0 || capacity == 0)
+    if (count == 0 || capacity <= 0 || has_negative(sizes, count))
         return bound_l1(sizes, count, capacity);
+    // The reduction counts positions 0 .. count + 1 in 32 bits.
+    if (count > UINT32_MAX - 2)
+        return std::max(bound_l1(sizes, count, capacity), bound_l2(sizes, count, capacity));
     ko_value_array<int64_t> sorted;  // positions 1 .. count, as the reduction reads them
     sorted.append(0);
     for (uint32_t i = 0; i < count; ++i) sorted.append(sizes[i]);
@@ -330,12 +380,38 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     uint32_t best =
         std::max(bound_l1(sizes, count, capacity), no_reduction_bound(w + 1, count, capacity));
     ko_value_array<int64_t> rest;
-    const uint32_t fixed = reduce(w, count, capacity, rest);
-    const uint32_t left = rest.count();
-    // Nothing fixed: the rest is the list less its empty items, whose bounds are known.
-    if (fixed == 0)
-        return best;
-    if (left == 0)
-        return std::max(best, fixed);
-    return std::max(best, fixed + no_reduction_bound(&rest[0], left, capacity));
+    uint64_t steps = 0;
+    live_items items;
+    uint32_t fixed = reduce(w, count, capacity, rest, steps, reduction_budget, items);
+    if (fixed > 0) {
+        const uint32_t left = rest.count();
+        best =
+            std::max(best, fixed + (left == 0 ? 0 : no_reduction_bound(&rest[0], left, capacity)));
+    }
+    // Martello and Toth's L3: with the smallest item left out, what is left needs no more discs,
+    // and the reduction may fix more of it; L2 of each rest, plus every disc fixed on the way.
+    // Each round costs at least its rest: all of them on short lists, a few at a million.
+    ko_value_array<int64_t> next, after;
+    // A list so long that a few rounds would spend the budget is left as the first reduction
+    // left it.
+    uint64_t round_steps = rest.count() > rounds_budget / 8 ? rounds_budget : 0;
+    while (rest.count() > 1 && round_steps < rounds_budget) {
+        next.clear();
+        next.append(0);  // positions 1 .. as the reduction reads them
+        for (uint32_t i = 1; i < rest.count(); ++i) next.append(rest[i]);
+        round_steps += next.count();
+        after.clear();
+        const uint32_t more =
+            reduce(&next[0], next.count() - 1, capacity, after, round_steps, rounds_budget, items);
+        rest.clear();
+        if (more == 0) {
+            for (uint32_t i = 1; i < next.count(); ++i) rest.append(next[i]);
+            continue;
+        }
+        fixed += more;
+        for (uint32_t i = 0; i < after.count(); ++i) rest.append(after[i]);
+        const uint32_t left = rest.count();
+        best = std::max(best, fixed + (left == 0 ? 0 : l2_of_sorted(&rest[0], left, capacity)));
+    }
+    return best;
 }

@@ -25,7 +25,8 @@ uint32_t best(const sizes& s, int64_t c) {
 }
 
 // The fewest discs by exhaustive search: each item, largest first, onto every open disc with
-// room or onto one new disc; discs of equal load are tried once.
+// room or onto one new disc; discs of equal load are tried once. Loads are kept in 128 bits,
+// as negative sizes can take them below the 64-bit range.
 class brute_force {
   public:
     brute_force(sizes items, int64_t capacity) : items(std::move(items)), capacity(capacity) {
@@ -48,7 +49,7 @@ class brute_force {
             return;
         }
         for (size_t d = 0; d < loads.size(); ++d) {
-            if (items[i] > capacity - loads[d] ||
+            if (loads[d] + items[i] > capacity ||
                 std::find(loads.begin(), loads.begin() + d, loads[d]) != loads.begin() + d)
                 continue;
             loads[d] += items[i];
@@ -62,7 +63,8 @@ class brute_force {
 
     sizes items;
     int64_t capacity;
-    std::vector<int64_t> loads;
+    __extension__ typedef __int128 load;
+    std::vector<load> loads;
     uint32_t best;
 };
 
@@ -113,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Three small items fit beside 54 as well as 44 does: fixing 54 with 44 on a disc of
         // their own would claim a fourth disc.
         known_case{"small ones beside a large one", {9, 13, 75, 20, 20, 10, 44, 20, 54, 17, 7, 9}, 100, 3, 3, 3},
+        // The worked example of Martello and Toth's bounds (its optimum is 7): L2 stays at the
+        // sum bound, the reduction rounds of L3 find the seventh disc.
+        known_case{"worked example", {99, 94, 79, 64, 50, 46, 43, 37, 32, 19, 18, 7, 6, 3}, 100, 6, 6, 7},
+        // Beside 85 only pairs fit, 10 and 4 the heaviest; with those three on a disc of
+        // their own, and 90 with the other 10, the rest needs four discs.
+        known_case{"a pair fixed beside a large one", {10, 48, 39, 48, 85, 4, 90, 10, 64, 41, 23, 22}, 100, 5, 5, 6},
+        // A negative size makes room: 100 and 100 share a disc beside -100.
+        known_case{"negative size",         {100, 100, -100},                   100,     1, 1, 1},
+        known_case{"negative size, sum over", {60, 60, -5},                     100,     2, 2, 2},
+        known_case{"negative capacity",     {-5, -6},                           -1,      1, 1, 1},
         known_case{"DVD videos",   {3000000000, 3000000000, 1700000000, 1700000000}, dvd, 2, 2, 2},
         known_case{"DVD no two together", {4000000000, 3000000000, 2000000000}, 4706054144, 2, 3, 3},
         known_case{"DVD over half",         {2350000001, 2350000001, 2350000001}, dvd,   2, 3, 3},
@@ -133,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Random small lists of a few shapes: sizes spread over the whole range (with 0 and the
-// capacity itself among them), sizes around half the capacity, all sizes equal, and a few
-// large items among many small ones.
+// capacity itself among them), sizes around half the capacity, all sizes equal, some sizes
+// below 0, and a few large items among many small ones.
 sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
     // From 0 to most, for any most up to the largest capacity.
     auto upto = [&](int64_t most) { return int64_t(random() % (uint64_t(most) + 1)); };
@@ -154,6 +166,9 @@ sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
             case 2:
                 s.push_back(one);
                 break;
+            case 3:
+                s.push_back(random() % 5 == 0 ? -upto(capacity / 2) : upto(capacity));
+                break;
             default: {
                 const int64_t fifth = capacity / 5;
                 s.push_back(random() % 4 == 0 ? capacity - upto(3 * fifth) : upto(fifth));
@@ -166,9 +181,9 @@ sizes random_list(std::mt19937_64& random, int shape, int64_t capacity) {
 TEST(lower_bounds, NeverAboveTheOptimumNorBelowTheWeakerOnes) {
     std::mt19937_64 random(20261220);
     const int64_t capacities[] = {1, 7, 100, 1000, dvd, max};
-    for (int round = 0; round < 2400; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const int64_t capacity = capacities[round % 6];
-        const sizes s = random_list(random, (round / 6) % 4, capacity);
+        const sizes s = random_list(random, (round / 6) % 5, capacity);
         const uint32_t optimum = brute_force(s, capacity).optimum();
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
         const uint32_t b1 = l1(s, capacity), b2 = l2(s, capacity), bb = best(s, capacity);
