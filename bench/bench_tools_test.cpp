@@ -6,79 +6,13 @@
 #include <vector>
 
 #include "bounds.h"
+#include "lower_bounds.h"
 #include "packing_check.h"
 #include "size_families.h"
 
 namespace {
 
 using bench::group_list;
-
-// Fewest discs for `weights` by trying every placement; small inputs only.
-uint64_t optimal_discs(const std::vector<int64_t>& weights, int64_t capacity) {
-    std::vector<int64_t> sorted = weights;
-    std::sort(sorted.rbegin(), sorted.rend());
-    uint64_t best = sorted.size();
-    std::vector<int64_t> loads;
-    auto place = [&](auto& self, size_t i) -> void {
-        if (loads.size() >= best)
-            return;
-        if (i == sorted.size()) {
-            best = loads.size();
-            return;
-        }
-        for (size_t d = 0; d < loads.size(); ++d)
-            if (loads[d] + sorted[i] <= capacity) {
-                loads[d] += sorted[i];
-                self(self, i + 1);
-                loads[d] -= sorted[i];
-            }
-        loads.push_back(sorted[i]);
-        self(self, i + 1);
-        loads.pop_back();
-    };
-    place(place, 0);
-    return best;
-}
-
-struct bound_case {
-    std::vector<int64_t> weights;
-    int64_t capacity;
-    uint64_t total_bound, l2;
-};
-
-TEST(bench_lower_bounds, known_instances) {
-    const bound_case cases[] = {
-        {{}, 100, 0, 0},
-        {{51, 51, 51}, 100, 2, 3},              // no two share a disc
-        {{60, 60, 60, 45, 45, 45}, 100, 4, 5},  // the 45s cannot join a 60
-        {{50, 50, 50, 50}, 100, 2, 2},          // halves pair up exactly
-        {{100, 1}, 100, 2, 2},
-        {{0, -5, 30}, 100, 1, 1},  // nothing counts at or below 0
-        {{4000000000, 3000000000, 2000000000}, 4706054144, 2, 3},
-    };
-    for (const bound_case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.weights));
-        EXPECT_EQ(bench::lower_bound_total(c.weights, c.capacity), c.total_bound);
-        EXPECT_EQ(bench::lower_bound_l2(c.weights, c.capacity), c.l2);
-    }
-}
-
-TEST(bench_lower_bounds, lie_between_the_plain_bound_and_the_optimum) {
-    uint64_t state = 12345;
-    auto draw = [&](int64_t lo, int64_t hi) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + int64_t((state >> 33) % uint64_t(hi - lo + 1));
-    };
-    for (int round = 0; round < 400; ++round) {
-        const int64_t capacity = draw(10, 60);
-        std::vector<int64_t> weights(size_t(draw(1, 9)));
-        for (int64_t& w : weights) w = draw(1, capacity);
-        SCOPED_TRACE(::testing::PrintToString(weights) + " capacity " + std::to_string(capacity));
-        const uint64_t l2 = bench::lower_bound_l2(weights, capacity);
-        EXPECT_GE(l2, bench::lower_bound_total(weights, capacity));
-        EXPECT_LE(l2, optimal_discs(weights, capacity));
-    }
-}
 
 TEST(bench_parse_size_list, reads_groups_as_deal_does) {
     struct row {
@@ -131,7 +65,11 @@ TEST(bench_generate_family, every_family_reads_back_and_stays_in_its_ranges) {
                             {"music", 3000000, 15000000},
                             {"video", 200000000, 4000000000},
                             {"home", 100, 4000000000},
-                            {"groups", 5000000, 4706054144}};
+                            {"groups", 5000000, 4706054144},
+                            {"seasons", 150000000, 4706054144},
+                            {"uniform20-100", 941210829, 4706054144},
+                            {"uniform20-50", 941210829, 2353027072},
+                            {"uniform35-100", 1647118951, 4706054144}};
     for (const range& r : ranges) {
         SCOPED_TRACE(r.family);
         group_list groups;
@@ -145,6 +83,38 @@ TEST(bench_generate_family, every_family_reads_back_and_stays_in_its_ranges) {
             EXPECT_LE(t, r.largest);
         }
     }
+}
+
+// The families built from whole discs fill them exactly: their sum is the optimum times the
+// capacity, so the sum bound proves the optimum they report.
+TEST(bench_generate_family, known_optimum_families_fill_their_discs) {
+    for (const char* family : {"triplets", "cutdiscs"}) {
+        for (int64_t capacity : {int64_t(100), int64_t(1000), int64_t(4706054144)}) {
+            for (uint64_t files : {1, 60, 1002}) {
+                SCOPED_TRACE(std::string(family) + " " + std::to_string(capacity) + " " +
+                             std::to_string(files));
+                group_list groups;
+                uint64_t optimum = 0;
+                ASSERT_TRUE(bench::generate_family(family, files, 5, capacity, groups, &optimum));
+                const std::vector<int64_t> totals = bench::group_totals(groups);
+                int64_t sum = 0;
+                for (int64_t t : totals) {
+                    EXPECT_GT(t, 0);
+                    EXPECT_LE(t, capacity);
+                    sum += t;
+                }
+                ASSERT_GT(optimum, 0u);
+                EXPECT_EQ(sum, int64_t(optimum) * capacity);
+                EXPECT_EQ(best_lower_bound(totals.data(), uint32_t(totals.size()), capacity),
+                          optimum);
+                EXPECT_GE(totals.size(), std::string(family) == "triplets" ? 3 : files);
+            }
+        }
+    }
+    uint64_t optimum = 1;
+    group_list groups;
+    ASSERT_TRUE(bench::generate_family("uniform20-50", 10, 1, 1000, groups, &optimum));
+    EXPECT_EQ(optimum, 0u) << "no optimum is known for random items";
 }
 
 TEST(bench_generate_family, groups_family_binds_several_files_per_group) {

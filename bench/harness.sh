@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-run comparison of deal with the packers people use instead, on seeded size lists.
-# For each family and size it prints the lower bounds of the list and, for each packer, the
-# discs it needed, wall time and peak memory. deal's discs are counted from c1.txt after
-# checking that file against the list, so a wrong packing shows as invalid, not as a figure.
+# For each family and size it prints the lower bounds of the list (deal's own) and, for each
+# packer, the discs it needed above the best bound, wall time and peak memory. deal's discs are
+# counted from c1.txt after checking that file against the list, so a wrong packing shows as
+# invalid, not as a figure. bench/families.sh sums up whole families of such lists instead.
 #
 # Usage: bench/harness.sh [--full] [--timeout SECONDS] [--capacity BYTES] [--only FAMILY]
 #                         [--bin FOLDER]
@@ -50,23 +51,12 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs "$@" in folder $1 under the time bound; sets wall, peak_mb and status.
-measure() {
-  local folder=$1; shift
-  local figures=$work/figures
-  local code=0
-  # The caches of deal grow with the disc count: keep a large list from taking the machine.
-  (cd "$folder" && ulimit -v $((memory_mb * 1024)) && /usr/bin/time -f '%e %M' -o "$figures" timeout -s KILL "$limit" "$@" \
-     >"$folder/out.txt" 2>"$folder/err.txt") || code=$?
-  # After a kill, time writes a line of its own before the figures.
-  read -r wall peak_kb < <(tail -n 1 "$figures") || true
-  peak_mb=$(awk -v k="${peak_kb:-0}" 'BEGIN { printf "%.1f", k / 1024 }')
-  status=$code
-}
+# shellcheck source=bench/common.sh
+source "$root/bench/common.sh"
 
 row() {  # program discs wall peak note
   local over=""
-  if [[ "$2" =~ ^[0-9]+$ ]]; then over=$(( $2 - l2 )); over="+$over"; fi
+  if [[ "$2" =~ ^[0-9]+$ ]]; then over=$(( $2 - best )); over="+$over"; fi
   printf '| %-22s | %7s | %6s | %8s | %9s | %s\n' "$1" "$2" "$over" "$3" "$4" "$5"
 }
 
@@ -106,10 +96,6 @@ peer_row() {  # label, how to count the discs from out.txt, command...
   row "$label" "$discs" "$wall" "$peak_mb" "$note"
 }
 
-fpart_discs() { awk -F'\t' '{ seen[$1] = 1 } END { print length(seen) }' "$1"; }
-dirsplit_discs() { sed -n 's/^Calculated, using \([0-9]*\) volumes\./\1/p' "$1"; }
-gaffitter_discs() { grep -c '^\[' "$1"; }
-
 echo "deal against its peers; capacity $capacity bytes; each run bounded to $limit s and $memory_mb MB"
 echo "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores"
 for c in "${cases[@]}"; do
@@ -119,13 +105,14 @@ for c in "${cases[@]}"; do
   "$bin/sizelist_gen" items "$work/sizelist.txt" >"$work/items.txt"
   bounds=$("$bin/sizelist_gen" bounds "$work/sizelist.txt" "$capacity")
   l1=$(sed 's/.* l1=\([0-9]*\).*/\1/' <<<"$bounds")
-  l2=$(sed 's/.* l2=\([0-9]*\).*/\1/' <<<"$bounds")
+  l2=$(sed 's/.* l2=\([0-9]*\) .*/\1/' <<<"$bounds")
+  best=$(sed 's/.* best=\([0-9]*\).*/\1/' <<<"$bounds")
   groups=$(sed 's/^groups=\([0-9]*\).*/\1/' <<<"$bounds")
   total=$(sed 's/.* total=\([0-9]*\).*/\1/' <<<"$bounds")
   echo
-  echo "### $family, $files files in $groups groups, $(awk -v t="$total" 'BEGIN { printf "%.1f GB", t / 1e9 }'): lower bounds ceil(total/capacity) $l1, L2 $l2"
+  echo "### $family, $files files in $groups groups, $(awk -v t="$total" 'BEGIN { printf "%.1f GB", t / 1e9 }'): lower bounds ceil(total/capacity) $l1, L2 $l2, best $best"
   echo
-  printf '| %-22s | %7s | %6s | %8s | %9s | %s\n' packer discs "vs L2" "wall s" "peak MB" note
+  printf '| %-22s | %7s | %6s | %8s | %9s | %s\n' packer discs "vs best" "wall s" "peak MB" note
   echo "|------------------------|---------|--------|----------|-----------|-----"
   deal_row "deal" 
   deal_row "deal -t 0" -t 0

@@ -1,5 +1,6 @@
 #include "size_families.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bench {
@@ -90,16 +91,108 @@ void multi_file_groups(group_list& out, seeded_random& rng, uint64_t count, int6
     }
 }
 
+// Single items drawn evenly from lo% to hi% of the capacity, as the uniform classes of the
+// bin-packing literature are made.
+void uniform_items(group_list& out, seeded_random& rng, uint64_t count, int64_t capacity, int lo,
+                   int hi) {
+    // lo% rounded up and hi% rounded down, without forming capacity * lo.
+    const uint64_t c = uint64_t(capacity);
+    const uint64_t least = c / 100 * lo + (c % 100 * lo + 99) / 100;
+    const uint64_t most = c / 100 * hi + c % 100 * hi / 100;
+    for (uint64_t i = 0; i < count; ++i)
+        out.push_back({{int64_t(rng.between(least, most)), numbered("item_%07llu.bin", i)}});
+}
+
+// Fisher-Yates with our own generator, so that a list does not show how it was made.
+void shuffle(group_list& groups, seeded_random& rng) {
+    for (size_t i = groups.size(); i > 1; --i) std::swap(groups[i - 1], groups[rng.next() % i]);
+}
+
+void name_items(group_list& groups, const char* pattern) {
+    for (size_t i = 0; i < groups.size(); ++i) groups[i][0].name = numbered(pattern, i);
+}
+
+// Triplets that fill a disc exactly, after Falkenauer's: the first from 38 to 49% of the
+// capacity, the second from 25% to half of what is left, the third the rest. The sum is the
+// capacity times the triplets, so that many discs are the optimum.
+uint64_t exact_triplets(group_list& out, seeded_random& rng, uint64_t count, int64_t capacity) {
+    const uint64_t triplets = count / 3 > 0 ? count / 3 : 1;
+    const uint64_t c = uint64_t(capacity);
+    for (uint64_t t = 0; t < triplets; ++t) {
+        const uint64_t a = rng.between(c / 100 * 38 + c % 100 * 38 / 100, c / 100 * 49);
+        const uint64_t b = rng.between(c / 4, (c - a) / 2);
+        for (uint64_t size : {a, b, c - a - b}) out.push_back({{int64_t(size), ""}});
+    }
+    shuffle(out, rng);
+    name_items(out, "triplet_%07llu.bin");
+    return triplets;
+}
+
+// Whole discs cut into 2 to 6 pieces at random points, until there are `count` pieces or more;
+// the discs cut are the optimum.
+uint64_t cut_discs(group_list& out, seeded_random& rng, uint64_t count, int64_t capacity) {
+    uint64_t discs = 0;
+    std::vector<uint64_t> cuts;
+    while (out.size() < count || discs == 0) {
+        const uint64_t pieces = std::min<uint64_t>(rng.between(2, 6), uint64_t(capacity));
+        cuts.assign({0, uint64_t(capacity)});
+        while (cuts.size() < pieces + 1) {
+            const uint64_t at = rng.between(1, uint64_t(capacity) - 1);
+            if (std::find(cuts.begin(), cuts.end(), at) == cuts.end())
+                cuts.push_back(at);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k)
+            out.push_back({{int64_t(cuts[k] - cuts[k - 1]), ""}});
+        ++discs;
+    }
+    shuffle(out, rng);
+    name_items(out, "piece_%07llu.bin");
+    return discs;
+}
+
+// Series seasons: 2 to 6 episodes of 150 MB to 1.2 GB that must share a disc, cut short
+// rather than outgrow it. Few groups a disc, as with videos.
+void seasons(group_list& out, seeded_random& rng, uint64_t count, int64_t capacity) {
+    uint64_t made = 0;
+    for (uint64_t season = 0; made < count; ++season) {
+        const uint64_t episodes = rng.between(2, 6);
+        std::vector<listed_file> group;
+        int64_t total = 0;
+        for (uint64_t e = 0; e < episodes && made < count; ++e) {
+            const int64_t size = rng.log_uniform(150 * megabyte, 1200 * megabyte);
+            if (total + size > capacity)
+                break;
+            total += size;
+            char name[64];
+            std::snprintf(name, sizeof name, "season%05llu_ep%02llu.mkv",
+                          static_cast<unsigned long long>(season),
+                          static_cast<unsigned long long>(e));
+            group.push_back({size, name});
+            ++made;
+        }
+        if (!group.empty())
+            out.push_back(std::move(group));
+        else
+            ++made;  // an episode larger than the disc: skipped, never looped on
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& family_names() {
-    static const std::vector<std::string> names = {"photo", "music", "video", "home", "groups"};
+    static const std::vector<std::string> names = {
+        "photo",         "music",        "video",         "home",     "groups",  "seasons",
+        "uniform20-100", "uniform20-50", "uniform35-100", "triplets", "cutdiscs"};
     return names;
 }
 
 bool generate_family(const std::string& family, uint64_t file_count, uint64_t seed,
-                     int64_t capacity, group_list& out) {
+                     int64_t capacity, group_list& out, uint64_t* optimum) {
     out.clear();
+    if (optimum != nullptr)
+        *optimum = 0;
+    uint64_t known = 0;
     // Each family draws from its own stream, so "photo 7" and "music 7" are unrelated.
     seeded_random rng(seed * 0x100000001B3ull + family.size() * 131 + uint8_t(family[0]));
     if (family == "photo")
@@ -112,8 +205,22 @@ bool generate_family(const std::string& family, uint64_t file_count, uint64_t se
         home_folder(out, rng, file_count);
     else if (family == "groups")
         multi_file_groups(out, rng, file_count, capacity);
+    else if (family == "seasons")
+        seasons(out, rng, file_count, capacity);
+    else if (family == "uniform20-100")
+        uniform_items(out, rng, file_count, capacity, 20, 100);
+    else if (family == "uniform20-50")
+        uniform_items(out, rng, file_count, capacity, 20, 50);
+    else if (family == "uniform35-100")
+        uniform_items(out, rng, file_count, capacity, 35, 100);
+    else if (family == "triplets")
+        known = exact_triplets(out, rng, file_count, capacity);
+    else if (family == "cutdiscs")
+        known = cut_discs(out, rng, file_count, capacity);
     else
         return false;
+    if (optimum != nullptr)
+        *optimum = known;
     return true;
 }
 

@@ -1,5 +1,6 @@
-// Seeded size lists of realistic folders for the benchmarks: photo, music and video libraries,
-// a mixed home folder, and folders whose files come in groups that must share a disc. The same
+// Seeded size lists for the benchmarks: realistic folders (photo, music and video libraries, a
+// mixed home folder, files in groups that must share a disc) and the classes of the
+// bin-packing literature (uniform items, exact-fill triplets, cut discs). The same
 // family, count and seed give the same list on every machine: the generator and the size
 // distributions are our own, not the standard library's.
 #pragma once
@@ -26,10 +27,12 @@ using group_list = std::vector<std::vector<listed_file>>;
 // The family names generate_family knows, for usage texts.
 const std::vector<std::string>& family_names();
 
-// Makes `file_count` files of `family` from `seed`. Every group fits on a disc of `capacity`
-// bytes. Returns false for an unknown family.
+// Makes `file_count` files of `family` from `seed` (about as many for the families made of
+// whole discs). Every group fits on a disc of `capacity` bytes. Where the family is built so
+// that its fewest discs are known (triplets, cutdiscs), sets *optimum to them, elsewhere to 0.
+// Returns false for an unknown family.
 bool generate_family(const std::string& family, uint64_t file_count, uint64_t seed,
-                     int64_t capacity, group_list& out);
+                     int64_t capacity, group_list& out, uint64_t* optimum = nullptr);
 
 // Writes `groups` as deal reads them: size, tab, name, CR LF for each file, and an empty line
 // (CR LF) between two groups. Returns false when a write fails.

@@ -1,6 +1,7 @@
 // sizelist_gen: the benchmark suite's size-list tool. Makes seeded size lists of realistic
-// folders, tells the lower bounds of a list, checks an assignment against its list, and turns
-// a list into one "size name" line per group for the packers it is compared with.
+// folders and of the literature's classes, tells a list's known optimum and lower bounds, checks an
+// assignment against its list, and turns a list into one "size name" line per group for the packers
+// it is compared with.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "bounds.h"
+#include "ko_error.h"
+#include "lower_bounds.h"
 #include "packing_check.h"
 #include "size_families.h"
 
@@ -18,7 +21,9 @@ constexpr int64_t dvd_capacity = 4706054144;
 int usage() {
     std::fputs(
         "usage: sizelist_gen make FAMILY FILES [SEED [CAPACITY]]   size list on standard output\n"
-        "       sizelist_gen bounds SIZELIST CAPACITY              groups, files, total, L1, L2\n"
+        "       sizelist_gen optimum FAMILY FILES [SEED [CAPACITY]] its fewest discs, 0: unknown\n"
+        "       sizelist_gen bounds SIZELIST CAPACITY              groups, files, total, L1, L2,\n"
+        "                                                          best (deal's lower bounds)\n"
         "       sizelist_gen check SIZELIST C1 CAPACITY            discs of a valid assignment\n"
         "       sizelist_gen items SIZELIST                        one 'size name' line per group\n"
         "families:",
@@ -51,17 +56,25 @@ bool positive_number(const char* text, int64_t& out) {
     return true;
 }
 
-int make(int argc, char** argv) {
+// make and optimum: the list of FAMILY FILES [SEED [CAPACITY]], or the fewest discs it is
+// known to need.
+int make(int argc, char** argv, bool optimum_only) {
     int64_t files, seed = 1, capacity = dvd_capacity;
-    if (argc < 4 || !positive_number(argv[3], files))
+    if (argc < 4 || argc > 6 || !positive_number(argv[3], files))
         return usage();
     if (argc > 4 && !positive_number(argv[4], seed))
         return usage();
     if (argc > 5 && !positive_number(argv[5], capacity))
         return usage();
     bench::group_list groups;
-    if (!bench::generate_family(argv[2], uint64_t(files), uint64_t(seed), capacity, groups))
+    uint64_t optimum = 0;
+    if (!bench::generate_family(argv[2], uint64_t(files), uint64_t(seed), capacity, groups,
+                                &optimum))
         return usage();
+    if (optimum_only) {
+        std::printf("%llu\n", static_cast<unsigned long long>(optimum));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     return bench::write_size_list(stdout, groups) ? 0 : 1;
 }
 
@@ -78,10 +91,27 @@ int bounds(int argc, char** argv) {
     int64_t total = 0;
     for (const auto& g : groups) files += g.size();
     for (int64_t t : totals) total += t;
-    std::printf("groups=%zu files=%zu total=%lld l1=%llu l2=%llu\n", groups.size(), files,
-                static_cast<long long>(total),
-                static_cast<unsigned long long>(bench::lower_bound_total(totals, capacity)),
-                static_cast<unsigned long long>(bench::lower_bound_l2(totals, capacity)));
+    for (int64_t t : totals) {
+        if (t < 0 || t > capacity) {
+            std::fprintf(stderr, "sizelist_gen: a group of %lld bytes does not fit the bounds\n",
+                         static_cast<long long>(t));
+            return 1;
+        }
+    }
+    const int64_t* sizes = totals.empty() ? nullptr : totals.data();
+    const uint32_t n = static_cast<uint32_t>(totals.size());
+    uint32_t l1, l2, best;
+    try {
+        l1 = bound_l1(sizes, n, capacity);
+        l2 = bound_l2(sizes, n, capacity);
+        best = best_lower_bound(sizes, n, capacity);
+    } catch (const ko_error& e) {
+        std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
+                     e.source_line);
+        return 1;
+    }
+    std::printf("groups=%zu files=%zu total=%lld l1=%u l2=%u best=%u\n", groups.size(), files,
+                static_cast<long long>(total), l1, l2, best);
     return 0;
 }
 
@@ -124,7 +154,9 @@ int main(int argc, char** argv) {
         return usage();
     std::string command = argv[1];
     if (command == "make")
-        return make(argc, argv);
+        return make(argc, argv, false);
+    if (command == "optimum")
+        return make(argc, argv, true);
     if (command == "bounds")
         return bounds(argc, argv);
     if (command == "check")

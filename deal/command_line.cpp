@@ -82,11 +82,18 @@ bool set_fill_target(const char* v, deal_settings& s) {
     return true;
 }
 
+// The optimizing mode with this many threads, 0 for every processor; a negative count is no
+// count at all.
+bool set_optimize(const char* v, deal_settings& s) {
+    s.optimize_threads = to_int32(v);
+    return s.optimize_threads >= 0;
+}
+
 const option options[] = {
     {"s", set_capacity},       {"f", set_size_list},         {"c1", set_assignment},
     {"c2", set_report},        {"l", set_combination_limit}, {"e", set_ignore_size},
     {"t", set_time_limit},     {"tc", set_trial_count},      {"tr", set_fill_target},
-    {"m", set_queried_medium},
+    {"m", set_queried_medium}, {"o", set_optimize},
 };
 
 const option* find_option(const char* argument) {
@@ -129,10 +136,11 @@ std::string usage_banner(const char* build_date, const char* build_time) {
 
 std::string usage_text(bool utf8_console) {
     static const texts::fixed_text* const lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3,      &texts::usage_line_4,
-        &texts::usage_line_5,  &texts::usage_line_6,      &texts::usage_line_7,
-        &texts::usage_line_8,  &texts::usage_line_9,      &texts::usage_line_10,
-        &texts::usage_line_11, &texts::usage_medium_line, &texts::usage_query_line,
+        &texts::usage_line_2,      &texts::usage_line_3,      &texts::usage_line_4,
+        &texts::usage_line_5,      &texts::usage_line_6,      &texts::usage_line_7,
+        &texts::usage_line_8,      &texts::usage_line_9,      &texts::usage_line_10,
+        &texts::usage_line_11,     &texts::usage_medium_line, &texts::usage_query_line,
+        &texts::usage_line_optimize,
     };
     std::string text = usage_banner(__DATE__, __TIME__);
     for (const texts::fixed_text* line : lines) text += texts::for_console(*line, utf8_console);

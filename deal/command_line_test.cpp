@@ -50,6 +50,7 @@ void expect_same(const deal_settings& actual, const deal_settings& expected,
     EXPECT_EQ(actual.trial_count, expected.trial_count);
     EXPECT_DOUBLE_EQ(actual.fill_target, expected.fill_target);
     EXPECT_EQ(actual.queried_medium, expected.queried_medium);
+    EXPECT_EQ(actual.optimize_threads, expected.optimize_threads);
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -125,6 +126,9 @@ const std::vector<accepted_case>& accepted_cases() {
         {{"-tr", "0.5"}, [](deal_settings& s) { s.fill_target = 99.5; }},
         {{"-tr", "0"}, [](deal_settings& s) { s.fill_target = 100.0; }},
         {{"-tr", "0.1"}, [](deal_settings& s) { s.fill_target = 99.9; }},
+        {{"-o", "0"}, [](deal_settings& s) { s.optimize_threads = 0; }},
+        {{"-o", "8"}, [](deal_settings& s) { s.optimize_threads = 8; }},
+        {{"-o", "all"}, [](deal_settings& s) { s.optimize_threads = 0; }},
         {{"-s", "650", "-f", "l", "-c1", "x", "-c2", "y", "-l", "9", "-e", "3", "-t", "1", "-tc",
           "2", "-tr", "1"},
          [](deal_settings& s) {
@@ -166,6 +170,9 @@ const std::vector<std::vector<std::string>> refused_cases = {
     {"-s", "-0"},
     {"-f"},
     {"-tr"},
+    {"-o"},
+    {"-o", "-1"},
+    {"-O", "0"},
     {"-s", "700", "x"},
     {"-s", "700", "-f", "list.txt", "bare"},
     {"-x", "-s", "700"},
@@ -230,10 +237,11 @@ TEST(UsageText, BannerThenTheFixedLinesInEitherForm) {
     const std::regex banner(R"(deal\.exe \(\) [A-Z][a-z]{2} [1-9][0-9]? [0-9]{4} )"
                             R"([0-9]{2}:[0-9]{2}:[0-9]{2}\n\n)");
     const texts::fixed_text* lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3,      &texts::usage_line_4,
-        &texts::usage_line_5,  &texts::usage_line_6,      &texts::usage_line_7,
-        &texts::usage_line_8,  &texts::usage_line_9,      &texts::usage_line_10,
-        &texts::usage_line_11, &texts::usage_medium_line, &texts::usage_query_line};
+        &texts::usage_line_2,      &texts::usage_line_3,      &texts::usage_line_4,
+        &texts::usage_line_5,      &texts::usage_line_6,      &texts::usage_line_7,
+        &texts::usage_line_8,      &texts::usage_line_9,      &texts::usage_line_10,
+        &texts::usage_line_11,     &texts::usage_medium_line, &texts::usage_query_line,
+        &texts::usage_line_optimize};
     for (bool utf8 : {false, true}) {
         std::string text = usage_text(utf8);
         size_t banner_end = text.find("\n\n") + 2;
@@ -263,6 +271,7 @@ TEST(UsageText, Utf8LinesReadAsShown) {
               "            -tr <許容空き容量>\n"
               "            -s  <メディアの名前>\n"
               "            -m  <セクター数と容量を出力するメディアの名前>\n"
+              "            -o  <最適化のスレッド数>\n"
               "メディアの名前: cd74 cd80 dvd-r dvd+r dvd-r-dl dvd+r-dl bd25 bd50 bd100 bd128\n");
 }
 

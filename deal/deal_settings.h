@@ -18,4 +18,6 @@ struct deal_settings {
     uint32_t trial_count = 1;
     double fill_target = 99.9;  // percent of the capacity from which a disc counts as full
     const medium* queried_medium = nullptr;  // -m: show this medium's figures, pack nothing
+    // Threads of the optimizing mode after the search (0: every processor); -1: no such mode.
+    int32_t optimize_threads = -1;
 };

@@ -221,17 +221,17 @@ bool find_best_exchange(const disc& target, const disc& source,
             continue;
         }
         // A gain must beat the best so far and leave the target at least as full as the
-        // source was.
-        const int64_t beats_best = best + 1;
-        const int64_t least =
-            beats_best > source_total - target_total ? beats_best : source_total - target_total;
-        // No later step can reach a gain of `least` within the room: nothing more is taken.
-        if (least > room || b - lightest_outgoing < least)
+        // source was. Tested as "above best" rather than against best + 1, which a best equal
+        // to the largest value would take out of range.
+        const int64_t behind = source_total - target_total;
+        auto enough = [&](int64_t gain) { return gain > best && gain >= behind; };
+        // No later step can reach enough gain within the room: nothing more is taken.
+        if (!enough(room) || !enough(b - lightest_outgoing))
             break;
-        if (d < least) {
-            // Advancing p raises d; it cannot pass the room before it reaches `least`.
+        if (!enough(d)) {
+            // Advancing p raises d; it cannot pass the room before it is enough.
             p = first_holding(p + 1, outgoing_count,
-                              [&](uint32_t k) { return b - outgoing[k].total_size >= least; });
+                              [&](uint32_t k) { return enough(b - outgoing[k].total_size); });
             continue;
         }
         bool take;
@@ -262,7 +262,11 @@ int64_t compute_auto_ignore_size(const ko_array<disc>& discs, int64_t capacity) 
     // A single disc forms no pair; its value would need a division by zero.
     if (count == 1)
         return 0;
-    int64_t sum = 0, largest = 0;
+    // The free spaces are summed in 128 bits: many discs of a huge capacity can pass 2^63
+    // together, while the mean of all but the largest never exceeds the largest.
+    __extension__ typedef __int128 wide;
+    wide sum = 0;
+    int64_t largest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         int64_t free_space = capacity - discs[i].total_size;
         sum += free_space;
@@ -270,7 +274,8 @@ int64_t compute_auto_ignore_size(const ko_array<disc>& discs, int64_t capacity) 
             largest = free_space;
     }
     // With no disc the divisor wraps to 4294967295 and the answer is 0.
-    return (sum - largest) / static_cast<int64_t>(static_cast<uint32_t>(count - 1));
+    return static_cast<int64_t>((sum - largest) /
+                                static_cast<wide>(static_cast<uint32_t>(count - 1)));
 }
 
 void drop_empty_discs(ko_array<disc>& discs, ko_array<combination_cache>& caches,

@@ -282,6 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {0},
                       20},
+        // The best gain so far is the largest value: the walk must stop, not step past it.
+        exchange_case{"gain_of_the_largest_capacity",
+                      {0, 0},
+                      {INT64_MAX},
+                      INT64_MAX,
+                      1,
+                      true,
+                      {},
+                      {0},
+                      INT64_MAX},
         exchange_case{"trade_more_incoming_target_fewer_groups",
                       {10, 10},
                       {20, 20},
@@ -346,6 +356,10 @@ TEST(compute_auto_ignore_size, is_the_mean_free_space_without_the_emptiest_disc)
         EXPECT_EQ(compute_auto_ignore_size(discs, 100), r.expected)
             << r.free_space.size() << " discs";
     }
+    // Three empty discs of 2^62 bytes: the free spaces add up past 2^63 - 1.
+    ko_array<disc> huge;
+    for (int k = 0; k < 3; ++k) huge.append(disc());
+    EXPECT_EQ(compute_auto_ignore_size(huge, int64_t(1) << 62), int64_t(1) << 62);
 }
 
 TEST(drop_empty_discs, removes_each_empty_disc_with_its_cache_and_settled_level) {

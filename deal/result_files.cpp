@@ -99,19 +99,46 @@ size_t format_disc_line(char* line, size_t size, uint32_t number, int64_t total,
     return static_cast<size_t>(n) < size ? static_cast<size_t>(n) : size - 1;
 }
 
-void write_report_file(const char* path, const ko_array<disc>& discs, int64_t capacity) {
+namespace {
+
+// A fixed text with one count in it, Shift-JIS in the file and the console's form on screen.
+void put_counted_text(result_file& out, const texts::fixed_text& text, uint32_t count,
+                      bool utf8_console) {
+    char line[line_size];
+    char shown[line_size];
+    int n = std::snprintf(line, sizeof line, text.sjis, count);
+    std::snprintf(shown, sizeof shown, texts::for_console(text, utf8_console), count);
+    put_and_show(out, line, static_cast<size_t>(n), shown);
+}
+
+void write_report(const char* path, const ko_array<disc>& discs, int64_t capacity,
+                  const bound_note* note) {
     result_file out(path, texts::report_open, place::deal::report_open, texts::report_write,
                     place::deal::report_write);
     bool utf8_console = platform::console_is_utf8();
     char line[line_size];
-    char shown[line_size];
-    int n = std::snprintf(line, sizeof line, texts::disc_count_line.sjis, discs.count());
-    std::snprintf(shown, sizeof shown, texts::for_console(texts::disc_count_line, utf8_console),
-                  discs.count());
-    put_and_show(out, line, static_cast<size_t>(n), shown);
+    put_counted_text(out, texts::disc_count_line, discs.count(), utf8_console);
     for (uint32_t d = 0; d < discs.count(); ++d) {
         size_t length = format_disc_line(line, sizeof line, d, discs[d].total_size, capacity);
         put_and_show(out, line, length, line);
     }
+    if (note != nullptr) {
+        put_counted_text(out, texts::lower_bound_line, note->lower_bound, utf8_console);
+        const texts::fixed_text& verdict =
+            note->proven_optimal ? texts::proven_optimal_line : texts::not_proven_line;
+        put_and_show(out, verdict.sjis, std::strlen(verdict.sjis),
+                     texts::for_console(verdict, utf8_console));
+    }
     out.finish();
+}
+
+}  // namespace
+
+void write_report_file(const char* path, const ko_array<disc>& discs, int64_t capacity) {
+    write_report(path, discs, capacity, nullptr);
+}
+
+void write_report_file(const char* path, const ko_array<disc>& discs, int64_t capacity,
+                       const bound_note& note) {
+    write_report(path, discs, capacity, &note);
 }

@@ -19,6 +19,17 @@ void write_assignment_file(const char* path, const ko_array<disc>& discs,
 // or the close fails.
 void write_report_file(const char* path, const ko_array<disc>& discs, int64_t capacity);
 
+// What the optimizing mode adds at the end of the report: the lower bound on the disc count,
+// then whether the packing is proven optimal (it uses exactly that many discs).
+struct bound_note {
+    uint32_t lower_bound;
+    bool proven_optimal;
+};
+
+// write_report_file followed by the two lines of `note`, also shown on the console.
+void write_report_file(const char* path, const ko_array<disc>& discs, int64_t capacity,
+                       const bound_note& note);
+
 // Formats the report line of disc `number` into `line` (no line end): fill percentage, used
 // megabytes, and the free space in bytes (up to 1024), kilobytes (up to 1048576) or megabytes.
 // Answers the length, cut to fit `size`.

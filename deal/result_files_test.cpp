@@ -143,6 +143,30 @@ TEST_F(result_files_test, report_file_and_console_echo) {
                          "Disc1 50.00% 0.000MB 50B\n");
 }
 
+// The optimizing mode's two lines close the report, in the file and on the console alike.
+TEST_F(result_files_test, report_ends_with_the_bound_and_the_verdict) {
+    ko_array<disc> discs = discs_of({{0}, {1}}, {100, 50});
+    const bool utf8 = platform::console_is_utf8();
+    for (bool proven : {true, false}) {
+        ::testing::internal::CaptureStdout();
+        write_report_file(at("c2.txt").c_str(), discs, 100, bound_note{proven ? 2u : 1u, proven});
+        std::string shown = ::testing::internal::GetCapturedStdout();
+        const texts::fixed_text& verdict =
+            proven ? texts::proven_optimal_line : texts::not_proven_line;
+        const uint32_t bound = proven ? 2 : 1;
+        EXPECT_EQ(contents(at("c2.txt")), count_line(2, texts::disc_count_line.sjis) +
+                                              "\r\nDisc0 100.00% 0.000MB 0B\r\n"
+                                              "Disc1 50.00% 0.000MB 50B\r\n" +
+                                              count_line(bound, texts::lower_bound_line.sjis) +
+                                              "\r\n" + verdict.sjis + "\r\n");
+        EXPECT_EQ(shown, count_line(2, texts::for_console(texts::disc_count_line, utf8)) +
+                             "\nDisc0 100.00% 0.000MB 0B\n"
+                             "Disc1 50.00% 0.000MB 50B\n" +
+                             count_line(bound, texts::for_console(texts::lower_bound_line, utf8)) +
+                             "\n" + texts::for_console(verdict, utf8) + "\n");
+    }
+}
+
 TEST_F(result_files_test, no_discs_and_existing_files_emptied) {
     std::ofstream(at("c1.txt"), std::ios::binary) << "old contents\r\n";
     std::ofstream(at("c2.txt"), std::ios::binary) << "old contents\r\n";

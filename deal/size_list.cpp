@@ -139,28 +139,27 @@ uint64_t magnitude(int64_t v) {
     return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-// The search adds and subtracts group totals, disc totals and free spaces in 64 bits. They all
-// stay in range when (groups + 1) * |capacity| + 2 * (sum of |group total|) does; a list beyond
-// that (sizes of exabytes) is refused rather than let any sum wrap.
+// The search's 64-bit values are sums of some of the group totals (disc totals, subset totals,
+// scores), differences of two such sums (gains), and the capacity less a disc total (free
+// space, room). With P the sum of the positive totals and N that of the negative ones'
+// magnitudes, a sum lies in -N .. P, a difference within P + N, a free space in
+// 0 .. capacity + N. So they all stay in range when P + N and capacity + N do. A total at
+// either end of the range may have been held there while reading and is not its true value.
 bool sums_stay_in_range(const ko_array<file_group>& groups, int64_t capacity) {
     const uint64_t limit = INT64_MAX;
-    uint64_t sum = 0;
-    auto add = [&](uint64_t v) {
-        if (v > limit - sum)
-            return false;
-        sum += v;
-        return true;
-    };
-    for (uint32_t g = 0; g <= groups.count(); ++g) {
-        if (!add(magnitude(capacity)))
-            return false;
-    }
+    uint64_t all = 0, negative = 0;
     for (uint32_t g = 0; g < groups.count(); ++g) {
-        uint64_t m = magnitude(groups[g].total_size);
-        if (!add(m) || !add(m))
+        const int64_t total = groups[g].total_size;
+        if (total == INT64_MAX || total == INT64_MIN)
             return false;
+        const uint64_t m = magnitude(total);
+        if (m > limit - all)
+            return false;
+        all += m;
+        if (total < 0)
+            negative += m;
     }
-    return true;
+    return capacity <= 0 || negative <= limit - static_cast<uint64_t>(capacity);
 }
 
 }  // namespace

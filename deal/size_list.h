@@ -16,5 +16,7 @@ void read_size_list(const char* path, ko_array<file_group>& groups);
 // Returns when every group's total is at most `capacity`. Otherwise prints the names of the
 // first larger group on standard output, one "%s\n" each, and raises "too large".
 // Also raises "too large", naming nothing, when the sizes are so large (exabytes) that the
-// search's 64-bit sums could leave their range.
+// search's 64-bit sums could leave their range: when the magnitudes of the totals add up to
+// more than 2^63 - 1, or the capacity plus the magnitudes of the negative totals does, or a
+// total stands at either end of the 64-bit range.
 void check_group_sizes(const ko_array<file_group>& groups, int64_t capacity);

@@ -219,6 +219,44 @@ TEST(check_group_sizes, prints_the_first_oversized_group_then_raises) {
     }
 }
 
+// Lists whose every group fits, refused only where a sum of the search could leave 64 bits.
+TEST(check_group_sizes, refuses_only_sums_beyond_64_bits) {
+    const int64_t max = INT64_MAX, half = int64_t(1) << 62;  // 2^62: two of them pass the range
+    struct row {
+        const char* what;
+        std::vector<int64_t> totals;
+        int64_t capacity;
+        bool refused;
+    } rows[] = {
+        {"ordinary list, largest capacity", {4700000000, 4700000000, 100}, max, false},
+        {"totals adding up to the largest value", {max - 10, 10}, max, false},
+        {"totals adding up past it", {max - 10, 11}, max, true},
+        {"one byte past it on two discs", {half, half}, half, true},
+        {"the largest value on two discs", {half, half - 1}, half, false},
+        {"a total held at the largest value", {max}, max, true},
+        {"a negative total: free space past the range", {-1, 5}, max, true},
+        {"a negative total with room for it", {-1, 5}, max - 1, false},
+        {"negative totals past the range", {-half, -half}, 100, true},
+        {"negative capacity, negative totals", {-5, -6}, -1, false},
+        {"magnitudes of both signs past the range", {-half, half}, half, true},
+    };
+    for (const row& r : rows) {
+        std::vector<expected_group> list;
+        for (int64_t t : r.totals) list.push_back({{"g"}, t});
+        ko_array<file_group> groups = groups_of(list);
+        ::testing::internal::CaptureStdout();
+        bool refused = false;
+        try {
+            check_group_sizes(groups, r.capacity);
+        } catch (const ko_error& e) {
+            refused = true;
+            expect_error(e, texts::too_large, place::deal::group_too_large);
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << r.what;
+        EXPECT_EQ(refused, r.refused) << r.what;
+    }
+}
+
 TEST(check_group_sizes, negative_capacity_rejects_an_empty_file) {
     ko_array<file_group> groups = groups_of({{{"zero"}, 0}});
     ::testing::internal::CaptureStdout();

@@ -108,6 +108,22 @@ const fixed_text usage_media_list = {
     "\x83\x81\x83""f\x83""B\x83""A\x82\xcc\x96\xbc\x91O:",
     "メディアの名前:"};
 
+const fixed_text usage_line_optimize = {
+    "            -o  <\x8d\xc5\x93K\x89\xbb\x82\xcc\x83X\x83\x8c\x83""b\x83h\x90\x94>\n",
+    "            -o  <最適化のスレッド数>\n"};
+
+const fixed_text lower_bound_line = {
+    "\x83""f\x83""B\x83X\x83N\x96\x87\x90\x94\x82\xcc\x89\xba\x8c\xc0:%u\x96\x87",
+    "ディスク枚数の下限:%u枚"};
+
+const fixed_text proven_optimal_line = {
+    "\x8d\xc5\x93K\x82\xc5\x82\xa0\x82\xe9\x82\xb1\x82\xc6\x82\xf0\x8f\xd8\x96\xbe\x82\xb5\x82\xbd",
+    "最適であることを証明した"};
+
+const fixed_text not_proven_line = {
+    "\x8d\xc5\x93K\x82\xc5\x82\xa0\x82\xe9\x82\xa9\x82\xcd\x8f\xd8\x96\xbe\x82\xc5\x82\xab\x82\xc8\x82\xa9\x82\xc1\x82\xbd",
+    "最適であるかは証明できなかった"};
+
 const fixed_text folder_open = {
     "\x83""f\x83""B\x83\x8c\x83N\x83g\x83\x8a\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa2",
     "ディレクトリを開けない"};
@@ -204,6 +220,10 @@ const fixed_text* const all[] = {
     &usage_medium_line,
     &usage_query_line,
     &usage_media_list,
+    &usage_line_optimize,
+    &lower_bound_line,
+    &proven_optimal_line,
+    &not_proven_line,
     &folder_open,
     &unusable_name,
     &output_open,

@@ -50,4 +50,15 @@ int remove_directory(const char* path);  // removes only an empty folder; 0 or a
 // The text of an error number, for messages.
 std::string error_text(int error);
 
+// Processors the process can run on; at least 1.
+uint32_t processor_count();
+
+// A thread of the process, started by start_thread and waited for by join_thread.
+struct thread;
+// Starts run(argument) on a new thread. Null when no thread can be had; the caller then does
+// the work itself. Every started thread must be joined.
+thread* start_thread(void (*run)(void* argument), void* argument);
+// Waits until the thread's function has returned, then releases the thread.
+void join_thread(thread* t);
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,5 +128,46 @@ int make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno
 int remove_directory(const char* path) { return rmdir(path) == 0 ? 0 : errno; }
 
 std::string error_text(int error) { return std::strerror(error); }
+
+uint32_t processor_count() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<uint32_t>(n);
+    }
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<uint32_t>(n) : 1;
+}
+
+struct thread {
+    pthread_t handle;
+    void (*run)(void*);
+    void* argument;
+};
+
+namespace {
+void* thread_main(void* t) {
+    thread* self = static_cast<thread*>(t);
+    self->run(self->argument);
+    return nullptr;
+}
+}  // namespace
+
+thread* start_thread(void (*run)(void* argument), void* argument) {
+    thread* t = static_cast<thread*>(std::malloc(sizeof(thread)));
+    if (t == nullptr) return nullptr;
+    t->run = run;
+    t->argument = argument;
+    if (pthread_create(&t->handle, nullptr, thread_main, t) != 0) {
+        std::free(t);
+        return nullptr;
+    }
+    return t;
+}
+
+void join_thread(thread* t) {
+    pthread_join(t->handle, nullptr);
+    std::free(t);
+}
 
 }  // namespace platform

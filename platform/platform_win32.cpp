@@ -165,4 +165,44 @@ std::string error_text(int error) {
     return std::strerror(error);
 }
 
+uint32_t processor_count() {
+    DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    return n > 0 ? static_cast<uint32_t>(n) : 1;
+}
+
+struct thread {
+    HANDLE handle;
+    void (*run)(void*);
+    void* argument;
+};
+
+namespace {
+DWORD WINAPI thread_main(LPVOID t) {
+    thread* self = static_cast<thread*>(t);
+    self->run(self->argument);
+    return 0;
+}
+}  // namespace
+
+// The MinGW runtime of the win32 flavour has no std::thread: the system's own threads serve.
+thread* start_thread(void (*run)(void* argument), void* argument) {
+    thread* t = static_cast<thread*>(std::malloc(sizeof(thread)));
+    if (t == nullptr)
+        return nullptr;
+    t->run = run;
+    t->argument = argument;
+    t->handle = CreateThread(nullptr, 0, thread_main, t, 0, nullptr);
+    if (t->handle == nullptr) {
+        std::free(t);
+        return nullptr;
+    }
+    return t;
+}
+
+void join_thread(thread* t) {
+    WaitForSingleObject(t->handle, INFINITE);
+    CloseHandle(t->handle);
+    std::free(t);
+}
+
 }  // namespace platform

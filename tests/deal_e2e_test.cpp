@@ -2,6 +2,7 @@
 // that must end with status 1 and leave the right files behind.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -78,6 +79,117 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
                       normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
     [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
+
+// The optimizing mode: the same files, with the bound and the verdict after the disc lines.
+const std::string bound_sjis =
+    "\x83\x66\x83\x42\x83\x58\x83\x4e\x96\x87\x90\x94\x82\xcc\x89\xba\x8c\xc0:";
+const std::string bound_utf8 = "ディスク枚数の下限:";
+const std::string proven_sjis =
+    "\x8d\xc5\x93K\x82\xc5\x82\xa0\x82\xe9\x82\xb1\x82\xc6\x82\xf0\x8f\xd8\x96\xbe\x82\xb5\x82\xbd";
+const std::string proven_utf8 = "最適であることを証明した";
+
+std::string bound_lines(int n, bool utf8, const std::string& end) {
+    return (utf8 ? bound_utf8 : bound_sjis) + std::to_string(n) + (utf8 ? disc_utf8 : disc_sjis) +
+           end + (utf8 ? proven_utf8 : proven_sjis) + end;
+}
+
+class deal_optimizing_run : public ::testing::TestWithParam<normal_case> {};
+
+TEST_P(deal_optimizing_run, ends_the_report_with_the_bound_and_the_verdict) {
+    const normal_case& c = GetParam();
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt", c.size_list);
+    e2e::run_result r = e2e::run_program("deal", {"-s", "100", "-t", "0", "-o", "2"}, folder.path(),
+                                         {std::string("LC_ALL=") + c.locale});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), c.c1);
+    EXPECT_EQ(folder.read("c2.txt"), count_line(c.discs, false) + "\r\n" + with_crlf(c.disc_lines) +
+                                         bound_lines(c.discs, false, "\r\n"));
+    bool utf8 = std::string(c.locale) != "C" && !e2e::under_runner();
+    EXPECT_EQ(report_part(r.out),
+              count_line(c.discs, utf8) + "\n" + c.disc_lines + bound_lines(c.discs, utf8, "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, deal_optimizing_run,
+    ::testing::Values(normal_case{"shift_jis_console", two_groups, "C", two_groups_c1, 2,
+                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+                      normal_case{"utf8_console", two_groups, "C.UTF-8", two_groups_c1, 2,
+                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+                      normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
+    [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
+
+// Without a trial the search keeps no packing; the mode still packs the list it read.
+TEST(deal_optimizing_run, packs_the_list_when_the_search_runs_no_trial) {
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt", two_groups);
+    e2e::run_result r = e2e::run_program("deal", {"-s", "100", "-tc", "-1", "-o", "1"},
+                                         folder.path(), {"LC_ALL=C"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), two_groups_c1);
+    EXPECT_EQ(folder.read("c2.txt"), count_line(2, false) +
+                                         "\r\nDisc0 100.00% 0.000MB 0B\r\n"
+                                         "Disc1 50.00% 0.000MB 50B\r\n" +
+                                         bound_lines(2, false, "\r\n"));
+}
+
+// Triplets that fill discs of 1000 bytes exactly, in an order that leaves the search a disc
+// over: the mode packs them onto one disc per triplet, every name once.
+TEST(deal_optimizing_run, packs_exact_triplets_onto_their_optimum) {
+    const int sizes[][3] = {{442, 301, 257}, {401, 333, 266}, {467, 270, 263}, {389, 322, 289},
+                            {455, 280, 265}, {430, 300, 270}, {412, 326, 262}, {478, 261, 261},
+                            {395, 318, 287}, {421, 310, 269}, {449, 292, 259}, {406, 329, 265}};
+    std::vector<std::pair<std::string, int>> files;
+    for (int k = 0; k < 3; ++k)
+        for (int t = 0; t < 12; ++t)
+            files.push_back({"f" + std::to_string(t) + "_" + std::to_string(k), sizes[t][k]});
+    std::string list;
+    for (const auto& f : files) list += std::to_string(f.second) + "\t" + f.first + "\r\n\r\n";
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt", list);
+    e2e::run_result r =
+        e2e::run_program("deal", {"-s", "1000", "-t", "0", "-o", "0"}, folder.path(), {"LC_ALL=C"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string c2 = folder.read("c2.txt");
+    EXPECT_EQ(c2.substr(0, c2.find("\r\n")), count_line(12, false));
+    EXPECT_NE(c2.find("\r\n" + bound_lines(12, false, "\r\n")), std::string::npos) << c2;
+    // Every block of c1.txt is one disc within the capacity, and every name comes once.
+    std::map<std::string, int> size_of(files.begin(), files.end());
+    std::string c1 = folder.read("c1.txt");
+    int total = 0, blocks = 0, names = 0;
+    for (size_t at = 0; at < c1.size();) {
+        size_t end = c1.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string name = c1.substr(at, end - at);
+        at = end + 2;
+        if (name.empty()) {
+            EXPECT_LE(total, 1000);
+            total = 0;
+            ++blocks;
+            continue;
+        }
+        ASSERT_EQ(size_of.count(name), 1u) << name;
+        total += size_of[name];
+        size_of.erase(name);
+        ++names;
+    }
+    EXPECT_EQ(blocks, 12);
+    EXPECT_EQ(names, 36);
+}
+
+// The largest capacity there is takes an ordinary list whole: one disc, the usual report.
+TEST(deal_largest_capacity, ordinary_list_gives_one_disc) {
+    e2e::scratch_folder folder;
+    folder.write("sizelist.txt",
+                 "4700000000\ta.iso\r\n\r\n4700000000\tb.iso\r\n\r\n100\tc.txt\r\n");
+    e2e::run_result r = e2e::run_program(
+        "deal", {"-s", "9223372036854775807", "-t", "0", "-tc", "0"}, folder.path(), {"LC_ALL=C"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder.read("c1.txt"), "a.iso\r\nb.iso\r\nc.txt\r\n\r\n");
+    const std::string disc_line = "Disc0 0.00% 8964.539MB 8796093013243.46MB\n";
+    EXPECT_EQ(folder.read("c2.txt"), count_line(1, false) + "\r\n" + with_crlf(disc_line));
+    EXPECT_EQ(report_part(r.out), count_line(1, false) + "\n" + disc_line);
+}
 
 struct failure_case {
     const char* name;

@@ -27,6 +27,7 @@ const char* const usage_lines_utf8 =
     "            -tr <許容空き容量>\n"
     "            -s  <メディアの名前>\n"
     "            -m  <セクター数と容量を出力するメディアの名前>\n"
+    "            -o  <最適化のスレッド数>\n"
     "メディアの名前: cd74 cd80 dvd-r dvd+r dvd-r-dl dvd+r-dl bd25 bd50 bd100 bd128\n";
 
 // The Shift-JIS bytes of a UTF-8 text, as iconv makes them.

@@ -77,8 +77,24 @@ const hostile_case hostile_cases[] = {
      "",
      "",
      ""},
+    // Its sizes add up far below 2^63 and none is negative: the search can run.
     {"deal_binary_data_largest_capacity", "deal", deal_max, "sizelist.txt", random_bytes(65536, 2),
-     1, "\"deal\"", "c1.txt", "-"},
+     0, "", "", ""},
+    // One byte less than nothing takes a free space past 2^63 - 1 on the largest capacity.
+    {"deal_negative_group_largest_capacity", "deal", deal_max, "sizelist.txt",
+     "-1\tn\r\n\r\n5\tp\r\n", 1, "\"deal\"", "c1.txt", "-"},
+    // Totals adding up to 2^63 - 1 on two discs of 2^62: the search runs to its plain result.
+    {"deal_two_discs_adding_up_to_the_largest_value",
+     "deal",
+     {"-s", half64_up, "-t", "0", "-e", "auto"},
+     "sizelist.txt",
+     half64 + "\ta\r\n0\tz\r\n\r\n" + half64_up + "\tb\r\n",
+     0,
+     "",
+     "c1.txt",
+     "b\r\n\r\na\r\nz\r\n\r\n"},
+    {"deal_saturated_total_largest_capacity", "deal", deal_max, "sizelist.txt",
+     max64 + "\ta\r\n1\tb\r\n", 1, "\"deal\"", "c1.txt", "-"},
     // movegen: names in c1.txt that would reach outside the folder.
     {"movegen_parent", "movegen", {}, "c1.txt", "a\r\n..\r\n\r\n", 1, "\"..\"", "b.bat", "-"},
     {"movegen_dot", "movegen", {}, "c1.txt", ".\r\n\r\n", 1, "\".\"", "b.bat", "-"},

@@ -3,10 +3,11 @@
 # deal's hot paths, then the whole-run table of deal against fpart, dirsplit and gaffitter.
 # Not part of the tests. Installs what is missing first (see setup.sh).
 #
-# Usage: tools/bench.sh [kernels|harness|all] [options for that part...]
-#   kernels  deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
-#   harness  the whole-run table only; options go to bench/harness.sh (e.g. --full)
-#   all      both, with default options (the default)
+# Usage: tools/bench.sh [kernels|harness|families|all] [options for that part...]
+#   kernels   deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
+#   harness   the whole-run table only; options go to bench/harness.sh (e.g. --full)
+#   families  the per-family summaries; options go to bench/families.sh (e.g. --only triplets)
+#   all       kernels and harness, with default options (the default)
 # The build folder is build-bench (or $KO_BENCH_BUILD); the kernels' JSON goes next to it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +30,7 @@ kernels() {
 case "$part" in
   kernels) kernels "$@" ;;
   harness) bench/harness.sh --bin "$build/bin" "$@" ;;
+  families) bench/families.sh --bin "$build/bin" "$@" ;;
   all) kernels && bench/harness.sh --bin "$build/bin" ;;
   *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
 esac

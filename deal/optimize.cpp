@@ -1,0 +1,346 @@
+#include "optimize.h"
+
+#include <algorithm>
+
+#include "disc_reduction.h"
+#include "greedy_packings.h"
+#include "lower_bounds.h"
+#include "parallel_tasks.h"
+#include "platform.h"
+#include "trials.h"
+
+namespace {
+
+// Seeded jobs of one round. Their number is fixed, never the thread count, so that the result
+// does not depend on it.
+constexpr uint32_t round_jobs = 8;
+// A list up to this size is searched whole by every job; a larger one in parts.
+constexpr uint32_t whole_list_discs = 1024;
+constexpr uint32_t whole_list_items = 8192;
+constexpr uint32_t part_discs = 256;
+constexpr uint32_t part_items = 4096;
+// Lists up to this many groups also get a minimum-slack packing, whose search costs more.
+constexpr uint32_t most_slack_items = 20000;
+// Without a time limit: rounds in a row without a disc saved before the mode has nothing left
+// to try. Each such round gives its jobs twice the moves of the one before; with a limit the
+// rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
+constexpr uint32_t most_idle_rounds = 4;
+// Moves of one job in a round without an idle round before: about the same work, whatever the
+// number of discs a job sees.
+constexpr uint64_t round_work = 4000000;
+constexpr uint64_t least_moves = 20000;
+constexpr uint64_t most_moves = 50000;  // a short list has few ways to try
+
+uint64_t mix_seed(uint64_t round, uint64_t job) {
+    return (round + 1) * 0x9E3779B97F4A7C15ull ^ (job + 1) * 0xC2B2AE3D27D4EB4Full;
+}
+
+uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
+    uint64_t moves = round_work / (discs == 0 ? 1 : discs);
+    moves = std::min(std::max(moves, least_moves), most_moves);
+    return moves << (idle_rounds < most_idle_rounds ? idle_rounds : most_idle_rounds);
+}
+
+// First fit over the sizes in an order drawn from `seed`; fills `disc_of` and answers the
+// number of discs.
+uint32_t shuffled_first_fit(const int64_t* sizes, uint32_t n, int64_t capacity, uint64_t seed,
+                            ko_value_array<uint32_t>& disc_of) {
+    ko_value_array<uint32_t> order;
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    uint64_t state = seed;
+    for (uint32_t k = n; k > 1; --k) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(order[k - 1], order[static_cast<uint32_t>(((state >> 32) * k) >> 32)]);
+    }
+    ko_value_array<int64_t> shuffled;
+    for (uint32_t k = 0; k < n; ++k) shuffled.append(sizes[order[k]]);
+    working_packing packed;
+    first_fit_in_order(&shuffled[0], n, capacity, packed);
+    for (uint32_t k = 0; k < n; ++k) disc_of[order[k]] = packed.disc_of[k];
+    return packed.discs;
+}
+
+// One job of a round: a part of the list (or all of it) with its own packing.
+struct round_job {
+    ko_value_array<uint32_t> items;  // indices into the whole list
+    ko_value_array<int64_t> sizes;
+    ko_value_array<uint32_t> disc_of;
+    uint32_t discs = 0;
+    uint32_t floor = 0;
+    uint64_t seed = 0;
+    uint64_t moves = 0;
+    uint32_t result = 0;
+    bool timed_out = false;
+};
+
+struct round_context {
+    ko_array<round_job> jobs;
+    const optimize_environment* environment;
+    int64_t capacity;
+};
+
+void run_job(void* context, uint32_t index) {
+    round_context& round = *static_cast<round_context*>(context);
+    round_job& job = round.jobs[index];
+    const optimize_environment& env = *round.environment;
+    reduction_job r{job.sizes.count() == 0 ? nullptr : &job.sizes[0],
+                    job.sizes.count(),
+                    round.capacity,
+                    job.floor,
+                    job.seed,
+                    job.moves,
+                    env.clock_ms,
+                    env.start_ms,
+                    env.limit_ms};
+    job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
+}
+
+// A part of a large list for job `w` of a round: the emptiest discs, where the room to save a
+// disc lies, and as many others drawn for the job, up to a few thousand items in all.
+void plan_part(const int64_t* sizes, const working_packing& p,
+               const ko_value_array<uint32_t>& by_load, const ko_value_array<uint32_t>& first,
+               const ko_value_array<uint32_t>& members, int64_t capacity, uint64_t seed,
+               round_job& job) {
+    const uint32_t emptiest = part_discs / 2;
+    ko_value_array<uint32_t> chosen;
+    ko_value_array<uint8_t> taken;
+    for (uint32_t d = 0; d < p.discs; ++d) taken.append(0);
+    uint32_t items = 0;
+    auto take = [&](uint32_t d) {
+        taken[d] = 1;
+        chosen.append(d);
+        items += first[d + 1] - first[d];
+    };
+    for (uint32_t k = 0; k < p.discs && k < emptiest && items < part_items; ++k) take(by_load[k]);
+    uint64_t state = seed;
+    for (uint32_t tries = 0;
+         chosen.count() < part_discs && items < part_items && tries < 4 * part_discs; ++tries) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        uint32_t d = static_cast<uint32_t>(((state >> 32) * p.discs) >> 32);
+        if (taken[d] == 0 && items + (first[d + 1] - first[d]) <= part_items)
+            take(d);
+    }
+    for (uint32_t c = 0; c < chosen.count(); ++c) {
+        uint32_t d = chosen[c];
+        for (uint32_t m = first[d]; m < first[d + 1]; ++m) {
+            job.items.append(members[m]);
+            job.sizes.append(sizes[members[m]]);
+            job.disc_of.append(c);
+        }
+    }
+    job.discs = chosen.count();
+    job.floor = bound_l2(&job.sizes[0], job.sizes.count(), capacity);
+}
+
+// The items of every disc together (`members`, disc d from first[d]) and the discs from the
+// emptiest up, ties by number.
+void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<uint32_t>& first,
+                 ko_value_array<uint32_t>& members, ko_value_array<uint32_t>& by_load) {
+    ko_value_array<uint32_t> counts;
+    ko_value_array<int64_t> loads;
+    for (uint32_t d = 0; d <= p.discs; ++d) {
+        first.append(0);
+        counts.append(0);
+        loads.append(0);
+    }
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
+        ++counts[p.disc_of[i]];
+        loads[p.disc_of[i]] += sizes[i];
+    }
+    for (uint32_t d = 0; d < p.discs; ++d) first[d + 1] = first[d] + counts[d];
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) members.append(0);
+    for (uint32_t d = 0; d < p.discs; ++d) counts[d] = 0;
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
+        uint32_t d = p.disc_of[i];
+        members[first[d] + counts[d]++] = i;
+    }
+    for (uint32_t d = 0; d < p.discs; ++d) by_load.append(d);
+    std::sort(&by_load[0], &by_load[0] + p.discs, [&loads](uint32_t a, uint32_t b) {
+        return loads[a] != loads[b] ? loads[a] < loads[b] : a < b;
+    });
+}
+
+// Takes a part's result that saved discs: its items get the new discs, and the discs are
+// numbered afresh.
+void merge_part(const round_job& job, working_packing& p) {
+    uint32_t next = p.discs;
+    for (uint32_t m = 0; m < job.items.count(); ++m)
+        p.disc_of[job.items[m]] = next + job.disc_of[m];
+    next += job.result;
+    ko_value_array<uint32_t> renumbered;
+    for (uint32_t d = 0; d < next; ++d) renumbered.append(0xFFFFFFFF);
+    uint32_t discs = 0;
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
+        uint32_t& r = renumbered[p.disc_of[i]];
+        if (r == 0xFFFFFFFF)
+            r = discs++;
+        p.disc_of[i] = r;
+    }
+    p.discs = discs;
+}
+
+__extension__ typedef __int128 wide;
+
+// score_packing of the search (bytes on discs that are not full, the last disc always), summed
+// in 128 bits: near the largest capacity those bytes can pass the 64-bit range.
+wide packing_score(const ko_array<disc>& discs, int64_t fill_threshold) {
+    wide score = 0;
+    for (uint32_t i = 0; i < discs.count(); ++i) {
+        if (i + 1 == discs.count() || discs[i].total_size < fill_threshold)
+            score += discs[i].total_size;
+    }
+    return score;
+}
+
+bool clock_ended(const optimize_environment& env) {
+    return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
+}
+
+// Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
+// most_idle_rounds rounds in a row save nothing.
+bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                      const optimize_environment& env, working_packing& p) {
+    uint32_t idle = 0;
+    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
+         ++round) {
+        if (clock_ended(env))
+            return true;
+        round_context context;
+        context.environment = &env;
+        context.capacity = capacity;
+        const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
+        ko_value_array<uint32_t> first, members, by_load;
+        if (!whole)
+            index_discs(sizes, p, first, members, by_load);
+        for (uint32_t w = 0; w < round_jobs; ++w) {
+            round_job job;
+            if (whole) {
+                for (uint32_t i = 0; i < n; ++i) {
+                    job.items.append(i);
+                    job.sizes.append(sizes[i]);
+                    job.disc_of.append(p.disc_of[i]);
+                }
+                job.discs = p.discs;
+                job.floor = bound;
+                // Half the jobs start afresh from first fit in an order drawn for them: a tight
+                // packing made heaviest first can leave the search no way out, while one that
+                // is loose but unordered lets it build its own structure on the way down.
+                if (w >= round_jobs / 2)
+                    job.discs = shuffled_first_fit(sizes, n, capacity, mix_seed(round, w + 200),
+                                                   job.disc_of);
+            } else {
+                plan_part(sizes, p, by_load, first, members, capacity, mix_seed(round, w + 100),
+                          job);
+            }
+            job.seed = mix_seed(round, w);
+            job.moves = moves_for(job.discs, idle);
+            context.jobs.append(job);
+        }
+        run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
+        // Whole-list jobs by the discs they end on (some started afresh, from more discs than
+        // the packing kept), parts by the discs they saved; the first of equals.
+        uint32_t chosen = 0;
+        for (uint32_t w = 1; w < context.jobs.count(); ++w) {
+            const round_job& a = context.jobs[w];
+            const round_job& b = context.jobs[chosen];
+            if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
+                chosen = w;
+        }
+        const round_job& job = context.jobs[chosen];
+        const bool saved = whole ? job.result < p.discs : job.result < job.discs;
+        if (saved)
+            merge_part(job, p);
+        idle = saved ? 0 : idle + 1;
+        for (uint32_t j = 0; j < context.jobs.count(); ++j)
+            if (context.jobs[j].timed_out)
+                return true;
+    }
+    return clock_ended(env);
+}
+
+void discs_of(const working_packing& p, const int64_t* totals, ko_array<disc>& discs) {
+    discs.resize(p.discs);
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
+        disc& d = discs[p.disc_of[i]];
+        d.groups.append(i);
+        d.total_size += totals[i];
+    }
+    sort_total_descending(discs);
+}
+
+}  // namespace
+
+uint32_t optimize_thread_count(int32_t option_value) {
+    if (option_value <= 0)
+        return platform::processor_count();
+    return static_cast<uint32_t>(option_value);
+}
+
+optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packing& best,
+                                  const deal_settings& settings,
+                                  const optimize_environment& environment) {
+    const uint32_t n = groups.count();
+    const int64_t capacity = settings.capacity;
+    optimize_outcome outcome{n == 0 ? 0u : 1u, false, false};
+    ko_value_array<int64_t> totals;
+    bool negative = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        totals.append(groups[i].total_size);
+        negative = negative || groups[i].total_size < 0;
+    }
+    const uint32_t discs_before = best.best_discs.count();
+    // A group of negative total makes room on its disc, which the bounds do not model; only
+    // the bound of one disc is then sure, and the packing is kept.
+    if (negative || capacity <= 0 || n == 0) {
+        outcome.proven_optimal = discs_before == outcome.lower_bound;
+        return outcome;
+    }
+    const int64_t* sizes = &totals[0];
+    outcome.lower_bound = best_lower_bound(sizes, n, capacity);
+    // A search that ran no trial leaves no packing at all: the mode then starts from one group
+    // per disc, and anything it finds packs the groups better than nothing.
+    const bool unpacked = discs_before == 0;
+    working_packing p;
+    for (uint32_t i = 0; i < n; ++i) p.disc_of.append(unpacked ? i : 0);
+    for (uint32_t d = 0; d < discs_before; ++d) {
+        const disc& on = best.best_discs[d];
+        for (uint32_t k = 0; k < on.groups.count(); ++k) p.disc_of[on.groups[k]] = d;
+    }
+    p.discs = unpacked ? n : discs_before;
+    const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
+    const wide search_score = packing_score(best.best_discs, threshold);
+    wide kept_score = unpacked ? wide(INT64_MAX) + 1 : search_score;
+    ko_array<disc> candidate;
+    for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
+        working_packing built;
+        if (method == 0)
+            first_fit_decreasing(sizes, n, capacity, built);
+        else if (n <= most_slack_items)
+            minimum_bin_slack(sizes, n, capacity, built);
+        else
+            continue;
+        if (built.discs > p.discs)
+            continue;
+        candidate = ko_array<disc>();
+        discs_of(built, sizes, candidate);
+        const wide score = packing_score(candidate, threshold);
+        if (built.discs < p.discs || score < kept_score) {
+            p.disc_of.clear();
+            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(built.disc_of[i]);
+            p.discs = built.discs;
+            kept_score = score;
+        }
+    }
+    outcome.ended_by_clock =
+        reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
+    candidate = ko_array<disc>();
+    discs_of(p, sizes, candidate);
+    const wide score = packing_score(candidate, threshold);
+    if (unpacked || p.discs < discs_before || (p.discs == discs_before && score < search_score)) {
+        best.best_discs = candidate;
+        best.best_disc_count = p.discs;
+        best.best_score = score > INT64_MAX ? INT64_MAX : static_cast<int64_t>(score);
+    }
+    outcome.proven_optimal = best.best_discs.count() == outcome.lower_bound;
+    return outcome;
+}
