@@ -9,7 +9,7 @@ add() { for p in "$@"; do wanted[$p]=1; done; }
 
 for part in "${@:-base}"; do
   case "$part" in
-    base) add cmake g++ ninja-build libgtest-dev libgmock-dev libc-bin ;;
+    base) add cmake g++ ninja-build libgtest-dev libgmock-dev libc-bin xorriso genisoimage ;;
     windows) add g++-mingw-w64-x86-64 wine wine64 locales ;;
     fuzz) add clang libclang-rt-dev ;;
     bench) add libbenchmark-dev fpart genisoimage gaffitter time ;;
