@@ -1,0 +1,157 @@
+#include "disc_layout.h"
+
+#include "iso9660.h"
+#include "joliet.h"
+#include "rock_ridge.h"
+#include "udf.h"
+
+namespace {
+
+// The iso builder splits a file into extents of 4 GiB less one sector.
+constexpr int64_t iso_extent_bytes = 0xFFFFF800;
+
+// The udf builder numbers clashing names with three digits; the iso builder with as many as the
+// count of clashes needs.
+int32_t clash_digits(int64_t siblings) {
+    int32_t digits = 1;
+    for (int64_t n = siblings; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+rock_ridge::style rr_style(disc_layout layout) {
+    return {layout == disc_layout::udf};
+}
+
+// An entry's records in one folder: ISO 9660 records (one per extent), their continuation
+// bytes, and Joliet records.
+struct entry_records {
+    int32_t iso_length = 0;
+    int32_t continued = 0;
+    int64_t iso_count = 1;
+    int32_t joliet_length = 0;  // 0: not in the Joliet tree
+    int64_t joliet_count = 1;
+};
+
+entry_records records_of(disc_layout layout, const disc_entry& e, int64_t siblings,
+                         int32_t extra_su) {
+    entry_records r;
+    bool folder = e.kind == disc_kind::folder;
+    int64_t name = static_cast<int64_t>(e.name.size());
+    int32_t id = iso9660::identifier_bound(name, folder, clash_digits(siblings));
+    int32_t link = e.kind == disc_kind::link ? rock_ridge::sl_bytes(e.target, e.target_known) : 0;
+    rock_ridge::written_record w = rock_ridge::write_record(
+        id, rock_ridge::system_use(rr_style(layout), name, link, extra_su));
+    r.iso_length = w.length;
+    r.continued = w.continued;
+    if (layout == disc_layout::iso && e.kind == disc_kind::file)
+        r.iso_count = iso9660::extents_of(e.size, iso_extent_bytes);
+    r.joliet_count = r.iso_count;
+    if (layout == disc_layout::udf || e.kind != disc_kind::link)
+        r.joliet_length = joliet::record_length(name);
+    return r;
+}
+
+// Continuation areas never cross a sector boundary; one larger than half a sector is charged
+// in whole sectors of its own, so that the packing bound sees only small ones.
+constexpr int32_t small_area = 1024;
+
+int64_t path_tables(const disc_entry& e, int64_t siblings) {
+    int64_t name = static_cast<int64_t>(e.name.size());
+    int32_t id = iso9660::identifier_bound(name, true, clash_digits(siblings));
+    // An L and an M table in each tree.
+    return 2 * iso9660::path_table_record(id) + 2 * joliet::path_table_record(name);
+}
+
+}  // namespace
+
+nested_size leaf_size(disc_layout layout, const disc_entry& entry) {
+    nested_size s;
+    if (layout == disc_layout::iso) {
+        s.bytes = sectors_for(entry.size) * sector_bytes;
+    } else if (entry.kind == disc_kind::link) {
+        s.bytes = udf::link_sectors(entry.target, entry.target_known) * sector_bytes;
+    } else {
+        s.bytes = udf::file_sectors(entry.size) * sector_bytes;
+    }
+    return s;
+}
+
+int32_t child_level(disc_layout layout, int32_t level, bool& relocated) {
+    relocated = layout == disc_layout::udf && level + 1 > 8;
+    return relocated ? 3 : level + 1;
+}
+
+nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& children,
+                        const std::vector<nested_size>& child_sizes, int32_t level,
+                        bool relocated) {
+    nested_size s;
+    int64_t siblings = static_cast<int64_t>(children.size());
+    rock_ridge::style style = rr_style(layout);
+    int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(style));
+    // ".." of a folder moved to rr_moved carries a PL entry.
+    std::vector<int32_t> iso{dot, relocated ? dot + 12 : dot};
+    std::vector<int32_t> joliet_records{joliet::dot_record, joliet::dot_record};
+    std::vector<int32_t> areas;
+    int64_t whole_areas = 0;
+    int64_t udf_data = udf::parent_descriptor;
+    int64_t moved_records = 0;  // bytes of records this folder's moved folders add to rr_moved
+    bool moves = false;
+    child_level(layout, level, moves);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const disc_entry& c = children[i];
+        bool moved = moves && c.kind == disc_kind::folder;
+        // A moved folder leaves a file record with a CL entry; its record in rr_moved has RE.
+        entry_records r = records_of(layout, c, siblings, moved ? 12 : 0);
+        if (moved) {
+            entry_records in_moved = records_of(layout, c, siblings, 4);
+            moved_records +=
+                iso9660::record_allowance(in_moved.iso_length, iso9660::largest_record) +
+                (in_moved.continued > 0 ? 2 * in_moved.continued : 0);
+        }
+        for (int64_t k = 0; k < r.iso_count; ++k) iso.push_back(r.iso_length);
+        if (r.continued > small_area)
+            whole_areas += sectors_for(r.continued) + 1;
+        else if (r.continued > 0)
+            for (int64_t k = 0; k < r.iso_count; ++k) areas.push_back(r.continued);
+        if (r.joliet_length > 0)
+            for (int64_t k = 0; k < r.joliet_count; ++k) joliet_records.push_back(r.joliet_length);
+        udf_data += udf::identifier_descriptor(static_cast<int64_t>(c.name.size()));
+        if (c.kind == disc_kind::folder)
+            s.bytes += path_tables(c, siblings);
+        s.bytes += child_sizes[i].bytes;
+        s.relocates = s.relocates || child_sizes[i].relocates || moved;
+    }
+    int64_t sectors = iso9660::extent_sectors_bound(iso) + iso9660::extent_sectors_bound(areas) +
+                      whole_areas + iso9660::extent_sectors_bound(joliet_records);
+    if (layout == disc_layout::udf)
+        sectors += 1 + sectors_for(udf_data);  // the folder's File Entry and its descriptors
+    s.bytes += sectors * sector_bytes + moved_records;
+    return s;
+}
+
+int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_size& size,
+                      int64_t siblings) {
+    entry_records r = records_of(layout, entry, siblings, 0);
+    int64_t bytes = r.iso_count * iso9660::record_allowance(r.iso_length, iso9660::largest_record);
+    if (r.continued > small_area)
+        bytes += (sectors_for(r.continued) + 1) * sector_bytes;
+    else
+        bytes += r.iso_count * 2 * r.continued;
+    if (r.joliet_length > 0)
+        bytes +=
+            r.joliet_count * iso9660::record_allowance(r.joliet_length, joliet::largest_record);
+    if (layout == disc_layout::udf)
+        bytes += udf::identifier_descriptor(static_cast<int64_t>(entry.name.size()));
+    if (entry.kind == disc_kind::folder)
+        bytes += path_tables(entry, siblings);
+    if (size.relocates) {
+        // rr_moved: its record in the top folder, its "." and "..", its path table records and
+        // the last sector of its extent.
+        disc_entry moved{disc_kind::folder, "rr_moved", 0, "", true};
+        entry_records m = records_of(layout, moved, 1, 0);
+        int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(rr_style(layout)));
+        bytes += iso9660::record_allowance(m.iso_length + 2 * dot, iso9660::largest_record) +
+                 2 * iso9660::path_table_record(8) + sector_bytes;
+    }
+    return bytes;
+}
