@@ -10,16 +10,8 @@ namespace {
 // The iso builder splits a file into extents of 4 GiB less one sector.
 constexpr int64_t iso_extent_bytes = 0xFFFFF800;
 
-// The udf builder numbers clashing names with three digits; the iso builder with as many as the
-// count of clashes needs.
-int32_t clash_digits(int64_t siblings) {
-    int32_t digits = 1;
-    for (int64_t n = siblings; n >= 10; n /= 10) ++digits;
-    return digits;
-}
-
 rock_ridge::style rr_style(disc_layout layout) {
-    return {layout == disc_layout::udf};
+    return layout == disc_layout::udf ? rock_ridge::bridge_builder : rock_ridge::iso_builder;
 }
 
 // An entry's records in one folder: ISO 9660 records (one per extent), their continuation
@@ -32,15 +24,12 @@ struct entry_records {
     int64_t joliet_count = 1;
 };
 
-entry_records records_of(disc_layout layout, const disc_entry& e, int64_t siblings,
-                         int32_t extra_su) {
+entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, int32_t extra_su) {
     entry_records r;
-    bool folder = e.kind == disc_kind::folder;
     int64_t name = static_cast<int64_t>(e.name.size());
-    int32_t id = iso9660::identifier_bound(name, folder, clash_digits(siblings));
     int32_t link = e.kind == disc_kind::link ? rock_ridge::sl_bytes(e.target, e.target_known) : 0;
-    rock_ridge::written_record w = rock_ridge::write_record(
-        id, rock_ridge::system_use(rr_style(layout), name, link, extra_su));
+    rock_ridge::written_record w =
+        rock_ridge::write_record(rr_style(layout), id, name, link, extra_su);
     r.iso_length = w.length;
     r.continued = w.continued;
     if (layout == disc_layout::iso && e.kind == disc_kind::file)
@@ -55,9 +44,8 @@ entry_records records_of(disc_layout layout, const disc_entry& e, int64_t siblin
 // in whole sectors of its own, so that the packing bound sees only small ones.
 constexpr int32_t small_area = 1024;
 
-int64_t path_tables(const disc_entry& e, int64_t siblings) {
+int64_t path_tables(const disc_entry& e, int32_t id) {
     int64_t name = static_cast<int64_t>(e.name.size());
-    int32_t id = iso9660::identifier_bound(name, true, clash_digits(siblings));
     // An L and an M table in each tree.
     return 2 * iso9660::path_table_record(id) + 2 * joliet::path_table_record(name);
 }
@@ -85,7 +73,7 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
                         const std::vector<nested_size>& child_sizes, int32_t level,
                         bool relocated) {
     nested_size s;
-    int64_t siblings = static_cast<int64_t>(children.size());
+    std::vector<int32_t> ids = identifiers_of(children);
     rock_ridge::style style = rr_style(layout);
     int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(style));
     // ".." of a folder moved to rr_moved carries a PL entry.
@@ -101,9 +89,9 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
         const disc_entry& c = children[i];
         bool moved = moves && c.kind == disc_kind::folder;
         // A moved folder leaves a file record with a CL entry; its record in rr_moved has RE.
-        entry_records r = records_of(layout, c, siblings, moved ? 12 : 0);
+        entry_records r = records_of(layout, c, ids[i], moved ? 12 : 0);
         if (moved) {
-            entry_records in_moved = records_of(layout, c, siblings, 4);
+            entry_records in_moved = records_of(layout, c, ids[i], 4);
             moved_records +=
                 iso9660::record_allowance(in_moved.iso_length, iso9660::largest_record) +
                 (in_moved.continued > 0 ? 2 * in_moved.continued : 0);
@@ -117,7 +105,7 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
             for (int64_t k = 0; k < r.joliet_count; ++k) joliet_records.push_back(r.joliet_length);
         udf_data += udf::identifier_descriptor(static_cast<int64_t>(c.name.size()));
         if (c.kind == disc_kind::folder)
-            s.bytes += path_tables(c, siblings);
+            s.bytes += path_tables(c, ids[i]);
         s.bytes += child_sizes[i].bytes;
         s.relocates = s.relocates || child_sizes[i].relocates || moved;
     }
@@ -129,9 +117,19 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
     return s;
 }
 
+std::vector<int32_t> identifiers_of(const std::vector<disc_entry>& entries) {
+    std::vector<const std::string*> names;
+    std::vector<bool> folders;
+    for (const disc_entry& e : entries) {
+        names.push_back(&e.name);
+        folders.push_back(e.kind == disc_kind::folder);
+    }
+    return iso9660::identifier_bounds(names, folders);
+}
+
 int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_size& size,
-                      int64_t siblings) {
-    entry_records r = records_of(layout, entry, siblings, 0);
+                      int32_t identifier) {
+    entry_records r = records_of(layout, entry, identifier, 0);
     int64_t bytes = r.iso_count * iso9660::record_allowance(r.iso_length, iso9660::largest_record);
     if (r.continued > small_area)
         bytes += (sectors_for(r.continued) + 1) * sector_bytes;
@@ -143,12 +141,12 @@ int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_
     if (layout == disc_layout::udf)
         bytes += udf::identifier_descriptor(static_cast<int64_t>(entry.name.size()));
     if (entry.kind == disc_kind::folder)
-        bytes += path_tables(entry, siblings);
+        bytes += path_tables(entry, identifier);
     if (size.relocates) {
         // rr_moved: its record in the top folder, its "." and "..", its path table records and
         // the last sector of its extent.
         disc_entry moved{disc_kind::folder, "rr_moved", 0, "", true};
-        entry_records m = records_of(layout, moved, 1, 0);
+        entry_records m = records_of(layout, moved, 8, 0);
         int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(rr_style(layout)));
         bytes += iso9660::record_allowance(m.iso_length + 2 * dot, iso9660::largest_record) +
                  2 * iso9660::path_table_record(8) + sector_bytes;

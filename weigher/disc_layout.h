@@ -39,7 +39,11 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
 // rr_moved (level 3) in the udf layout. `relocated` tells whether it moved.
 int32_t child_level(disc_layout layout, int32_t level, bool& relocated);
 
+// The longest ISO 9660 identifier of each of these entries of one folder (iso9660.h); for the
+// top folder, pass every entry of the list: a disc holds some of them, and fewer clash.
+std::vector<int32_t> identifiers_of(const std::vector<disc_entry>& entries);
+
 // The allowance for a top-level entry's records in the disc's top folder (and, for a folder,
-// rr_moved where something below it moved there), with `siblings` entries in the whole list.
+// rr_moved where something below it moved there), given its identifier's length.
 int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_size& size,
-                      int64_t siblings);
+                      int32_t identifier);

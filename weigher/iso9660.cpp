@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace iso9660 {
 
@@ -18,12 +19,66 @@ int32_t path_table_record(int32_t identifier_length) {
     return 8 + identifier_length + identifier_length % 2;
 }
 
-int32_t identifier_bound(int64_t name_bytes, bool folder, int32_t clash_digits) {
-    int64_t digits = std::max<int32_t>(clash_digits, 3);
+namespace {
+
+int32_t digits_of(int64_t n) {
+    int32_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The identifier's length before any clash number.
+int32_t plain_identifier(const std::string& name, bool folder) {
+    int64_t n = static_cast<int64_t>(name.size());
     if (folder)
-        return static_cast<int32_t>(std::min<int64_t>(31, name_bytes + digits));
-    // name, '.', extension: at most 31 characters, then ";1".
-    return static_cast<int32_t>(std::min<int64_t>(31, name_bytes + 1 + digits) + 2);
+        return static_cast<int32_t>(std::min<int64_t>(31, n));
+    size_t dot = name.rfind('.');
+    bool needs_dot = dot == std::string::npos || dot == 0;
+    return static_cast<int32_t>(std::min<int64_t>(31, n + (needs_dot ? 1 : 0)) + 2);
+}
+
+// Names alike under this key may clash in either builder: the key is coarser than both
+// builders' mappings (it also merges the '.' before an extension with other bytes).
+std::string clash_key(const std::string& name) {
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            c = '_';
+    }
+    return key;
+}
+
+}  // namespace
+
+std::vector<int32_t> identifier_bounds(const std::vector<const std::string*>& names,
+                                       const std::vector<bool>& folders) {
+    std::vector<int32_t> plain(names.size());
+    std::unordered_map<std::string, int64_t> alike;
+    std::vector<std::string> keys(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        plain[i] = plain_identifier(*names[i], folders[i]);
+        keys[i] = clash_key(*names[i]);
+        ++alike[keys[i]];
+    }
+    int64_t cut = 0;  // names near the limit, which may clash with each other once cut
+    for (size_t i = 0; i < names.size(); ++i)
+        if (plain[i] >= (folders[i] ? 28 : 30))
+            ++cut;
+    std::vector<int32_t> bounds(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        int32_t limit = folders[i] ? 31 : 33;
+        bool near_limit = plain[i] >= (folders[i] ? 28 : 30);
+        int64_t group = alike[keys[i]] + (near_limit ? cut : 0);
+        if (group <= 1) {
+            bounds[i] = plain[i];
+            continue;
+        }
+        int32_t digits = std::max<int32_t>(3, digits_of(group - 1));
+        bounds[i] = std::min(limit, plain[i] + digits);
+    }
+    return bounds;
 }
 
 int64_t extents_of(int64_t size, int64_t extent_bytes) {

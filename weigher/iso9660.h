@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "disc_entry.h"
@@ -25,12 +26,15 @@ int32_t record_length(int32_t identifier_length, int32_t system_use);
 // Bytes of one path table record for a folder whose identifier has the given length.
 int32_t path_table_record(int32_t identifier_length);
 
-// The longest ISO 9660 identifier the builders give a name of `name_bytes` bytes at level 3:
-// every byte becomes one d-character (a byte outside them becomes '_'), a file gains a '.' when
-// it has none and the version ";1", names are cut to 31 characters (30 for a folder's name as
-// measured), and a name that clashes with a sibling's gains a number of up to
-// `clash_digits` digits (at least 3, as the builders number clashes with three).
-int32_t identifier_bound(int64_t name_bytes, bool folder, int32_t clash_digits);
+// The longest ISO 9660 identifiers the builders give these names (of one folder) at level 3.
+// Every byte becomes one d-character ('_' for a byte outside them); a file gains a '.' when it
+// has none (or only a leading one) and the version ";1"; names are cut to 31 characters. Names
+// that may come out alike gain a number: the builders number clashes with three digits, or as
+// many as the clashes need. A clash is assumed for any two names alike once upper-cased with
+// every other byte taken for '_', and for every name cut near the limit, where the cut may
+// make it alike another.
+std::vector<int32_t> identifier_bounds(const std::vector<const std::string*>& names,
+                                       const std::vector<bool>& folders);
 
 // Number of directory records a file of `size` bytes takes when each extent holds at most
 // `extent_bytes` (several extents, 9.1.6 flag bit 7, where the file is 4 GiB or more).

@@ -1,5 +1,7 @@
 #include "rock_ridge.h"
 
+#include <vector>
+
 #include "iso9660.h"
 
 namespace rock_ridge {
@@ -41,24 +43,51 @@ int32_t sl_bytes(const std::string& target, bool target_known) {
     return static_cast<int32_t>(5 * entries_for(payload) + payload);
 }
 
-int32_t system_use(const style& s, int64_t name_bytes, int32_t link_bytes, int32_t extra) {
-    return (s.rr_entry ? rr_bytes : 0) + nm_bytes(name_bytes) + px_bytes + tf_bytes + link_bytes +
-           extra;
-}
-
 int32_t dot_system_use(const style& s) {
     return (s.rr_entry ? rr_bytes : 0) + px_bytes + tf_bytes;
 }
 
-written_record write_record(int32_t identifier_length, int32_t system_use) {
-    int32_t whole = iso9660::record_length(identifier_length, system_use);
-    if (whole <= iso9660::largest_record)
+written_record write_record(const style& s, int32_t identifier_length, int64_t name_bytes,
+                            int32_t link_bytes, int32_t extra) {
+    struct entry {
+        int32_t bytes;
+        bool splits;
+    };
+    int32_t nm = nm_bytes(name_bytes);
+    std::vector<entry> order;
+    if (s.rr_entry)
+        order = {{rr_bytes, false},  {nm, true},        {px_bytes, false},
+                 {link_bytes, true}, {tf_bytes, false}, {extra, false}};
+    else
+        order = {
+            {px_bytes, false}, {tf_bytes, false}, {nm, true}, {link_bytes, true}, {extra, false}};
+    int32_t head = iso9660::record_fixed + iso9660::padded_identifier(identifier_length);
+    int32_t whole = head;
+    for (const entry& e : order) whole += e.bytes;
+    whole += whole % 2;
+    if (whole <= s.whole_limit)
         return {whole, 0};
-    int32_t kept = iso9660::largest_record - iso9660::record_fixed -
-                   iso9660::padded_identifier(identifier_length) - ce_bytes;
-    // 16 bytes: the headers of an NM and an SL entry split in two, and the even length.
-    int32_t rest = system_use - kept + 16;
-    return {iso9660::largest_record, rest + rest % 2};
+    int32_t used = head;
+    int32_t continued = 0;
+    bool full = false;
+    for (const entry& e : order) {
+        if (e.bytes == 0)
+            continue;
+        if (!full && used + e.bytes <= s.filled_limit) {
+            used += e.bytes;
+            continue;
+        }
+        // The first entry that does not fit: split it if it may be and a piece fits.
+        if (!full && e.splits && s.filled_limit - used > 5) {
+            continued += e.bytes - (s.filled_limit - used) + 5;
+            used = s.filled_limit;
+        } else {
+            continued += e.bytes;
+        }
+        full = true;
+    }
+    used += ce_bytes;
+    return {used + used % 2, continued + continued % 2};
 }
 
 }  // namespace rock_ridge

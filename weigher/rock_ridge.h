@@ -11,9 +11,16 @@
 
 namespace rock_ridge {
 
+// How a builder writes the entries: in which order, and when it starts a continuation area.
 struct style {
-    bool rr_entry;  // writes the 5-byte RR entry in every record
+    bool rr_entry;         // writes the 5-byte RR entry first in every record
+    int32_t whole_limit;   // a record up to this length keeps every entry
+    int32_t filled_limit;  // else entries fill it up to this length, then comes the CE entry
 };
+// xorriso: PX, TF, NM, SL; a record of up to 254 bytes holds them all.
+constexpr style iso_builder{false, 254, 254 - 28};
+// genisoimage: RR, NM, PX, SL, TF, then relocation entries; past 222 bytes the rest is continued.
+constexpr style bridge_builder{true, 222, 222};
 
 constexpr int32_t px_bytes = 36;
 constexpr int32_t tf_bytes = 26;
@@ -26,21 +33,18 @@ int32_t nm_bytes(int64_t name_bytes);
 // SL entries for a link target; an unknown target is charged as one of 1,024 bytes.
 int32_t sl_bytes(const std::string& target, bool target_known);
 
-// The System Use bytes of a record: its entries in full, before any go to a continuation area.
-// `extra` counts the relocation entries (CL, PL, RE) where a record has them.
-int32_t system_use(const style& s, int64_t name_bytes, int32_t link_bytes, int32_t extra);
-
 // The System Use of "." and ".." of a directory: PX and TF (and RR).
 int32_t dot_system_use(const style& s);
 
-// How a record with `identifier_length` and `system_use` bytes is written: its length in the
-// directory extent, and the bytes it puts in a continuation area (0 when all fit). Where they
-// do not fit the record is filled to 254 bytes with a CE entry that points at the rest; the rest
-// is charged with room for the headers of the entries split between record and area.
+// How a record is written: its length in the directory extent, and the bytes it puts in a
+// continuation area (0 when all fit). `link_bytes` are its SL entries (0 for no link), `extra`
+// its relocation entries (CL, PL or RE) where it has them. An NM or SL entry that does not fit
+// is split between record and area, with a header in each.
 struct written_record {
     int32_t length;
     int32_t continued;
 };
-written_record write_record(int32_t identifier_length, int32_t system_use);
+written_record write_record(const style& s, int32_t identifier_length, int64_t name_bytes,
+                            int32_t link_bytes, int32_t extra);
 
 }  // namespace rock_ridge

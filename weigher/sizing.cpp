@@ -139,7 +139,7 @@ int64_t measure_entry(const std::string& path, int64_t block, progress_meter& pr
     return measure_tree(path, path, request, 2, 2, false, progress).bytes;
 }
 
-int64_t disc_size(disc_layout layout, const measured_entry& m, int64_t siblings) {
+int64_t disc_size(disc_layout layout, const measured_entry& m, int32_t identifier) {
     const nested_size& below = layout == disc_layout::iso ? m.iso : m.udf;
-    return below.bytes + top_allowance(layout, m.entry, below, siblings);
+    return below.bytes + top_allowance(layout, m.entry, below, identifier);
 }

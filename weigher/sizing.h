@@ -56,6 +56,6 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
 // The room the entry at `path` takes in blocks of `block` bytes; errors as measure_tree.
 int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress);
 
-// The size of a top-level entry for one layout: below the top folder and its allowance there.
-// `siblings` is the count of entries of the file list.
-int64_t disc_size(disc_layout layout, const measured_entry& m, int64_t siblings);
+// The size of a top-level entry for one layout: below the top folder and its allowance there,
+// given its ISO 9660 identifier's length among the entries of the list (identifiers_of).
+int64_t disc_size(disc_layout layout, const measured_entry& m, int32_t identifier);

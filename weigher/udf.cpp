@@ -23,7 +23,8 @@ int64_t link_sectors(const std::string& target, bool target_known) {
     for (char c : target)
         if (c == '/')
             components += 4;
-    return 1 + sectors_for(components);
+    // The builder embeds a target that fits in the File Entry (2048 less its 176-byte head).
+    return 1 + (components <= sector_bytes - 176 ? 0 : sectors_for(components));
 }
 
 }  // namespace udf

@@ -24,8 +24,8 @@ constexpr int32_t parent_descriptor = 40;
 // most 2^30 - 2048 bytes each; a file needing more than one sector of them takes more.
 int64_t file_sectors(int64_t size);
 
-// Sectors a link takes: its File Entry and its target as path components (4/14.16), charged in
-// a sector of their own (the builder's choice between that and the File Entry is not assumed).
+// Sectors a link takes: its File Entry, which embeds the target as path components (4/14.16)
+// when they fit in it, else holds them in sectors of their own.
 int64_t link_sectors(const std::string& target, bool target_known);
 
 }  // namespace udf

@@ -90,17 +90,17 @@ void print_weigher_usage() {
 
 namespace {
 
-int64_t size_of(const weigher_options& options, const measured_entry& m, int64_t siblings) {
+int64_t size_of(const weigher_options& options, const measured_entry& m, int32_t identifier) {
     switch (options.fs) {
         case weigher_fs::bytes:
             break;
         case weigher_fs::iso:
-            return disc_size(disc_layout::iso, m, siblings);
+            return disc_size(disc_layout::iso, m, identifier);
         case weigher_fs::udf:
-            return disc_size(disc_layout::udf, m, siblings);
+            return disc_size(disc_layout::udf, m, identifier);
         case weigher_fs::any:
-            return std::max(disc_size(disc_layout::iso, m, siblings),
-                            disc_size(disc_layout::udf, m, siblings));
+            return std::max(disc_size(disc_layout::iso, m, identifier),
+                            disc_size(disc_layout::udf, m, identifier));
     }
     return m.bytes;
 }
@@ -108,29 +108,38 @@ int64_t size_of(const weigher_options& options, const measured_entry& m, int64_t
 }  // namespace
 
 void run_weigher(const weigher_options& options) {
-    std::vector<std::string> entries = read_file_list("filelist.txt");
+    std::vector<std::string> names = read_file_list("filelist.txt");
     measure_request request;
     request.block = options.block_size;
     request.iso = options.fs == weigher_fs::iso || options.fs == weigher_fs::any;
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
-    int64_t siblings = static_cast<int64_t>(entries.size());
-    std::string list;
+    // Every entry is measured before any is sized: the top folder's identifiers depend on all.
+    std::vector<measured_entry> entries;
     {
         progress_meter progress;
-        for (const std::string& name : entries) {
+        for (const std::string& name : names) {
             if (!name_fits_size_list(name)) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s\n", name.c_str());
                 throw ko_error(texts::unusable_name.sjis, place::weigher::source,
                                place::weigher::unusable_name);
             }
-            int64_t size = 0;
-            if (!name.empty()) {
-                measured_entry m = measure_tree(name, name, request, 2, 2, false, progress);
-                size = size_of(options, m, siblings);
-            }
-            append_size_line(list, name, size);
+            if (!name.empty())
+                entries.push_back(measure_tree(name, name, request, 2, 2, false, progress));
         }
+    }
+    std::vector<disc_entry> top;
+    for (const measured_entry& m : entries) top.push_back(m.entry);
+    std::vector<int32_t> identifiers = identifiers_of(top);
+    std::string list;
+    size_t next = 0;
+    for (const std::string& name : names) {
+        int64_t size = 0;
+        if (!name.empty()) {
+            size = size_of(options, entries[next], identifiers[next]);
+            ++next;
+        }
+        append_size_line(list, name, size);
     }
     write_size_list("sizelist.txt", list);
 }
