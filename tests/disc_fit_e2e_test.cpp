@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -93,6 +94,7 @@ class random_tree {
 
     // A few top-level entries; one folder holds many entries (up to 20,000 in the largest).
     void fill(int big_entries) {
+        names_only = pick(3) == 0;
         int top = 2 + pick(8);
         for (int i = 0; i < top; ++i) add_entry("", 1, 0);
         std::string big = fresh_name("", true) + "/";
@@ -114,6 +116,7 @@ class random_tree {
     }
 
     int64_t entries = 0;
+    bool names_only = false;  // every file but the few large ones at the top is empty
 
   private:
     int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
@@ -151,7 +154,10 @@ class random_tree {
         std::string path = root + "/" + folder + name;
         int kind = pick(20);
         if (kind < 15 || nested >= 3) {
-            int64_t size = pick(3) == 0 ? 0 : pick(4) == 0 ? pick(3 << 20) : pick(9000);
+            // Some trees hold little but names: their records are most of what they take.
+            int64_t size = pick(3) == 0 || names_only ? 0
+                           : pick(4) == 0             ? pick(3 << 20)
+                                                      : pick(9000);
             write_file(path, size);
         } else if (kind < 18) {
             make_folder(folder + name);
@@ -213,8 +219,12 @@ int64_t entries_below(const std::string& path) {
 // builders. Prints one line per disc folder and layout: the gap between weigher's figure
 // (its sizes and the room) and the builder's, in sectors.
 // `pick_medium` chooses among the media that hold the largest entry as weigher sizes it.
+// The 99% check is left out for trees of bare names (`names_only`): there the records are all
+// the image holds, and weigher bounds from above what it cannot know (the builders' numbering
+// of names that may clash, and so the order of records), a few percent of a small image.
 template <typename chooser>
-void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std::string& title) {
+void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std::string& title,
+                    bool names_only = false) {
     int64_t room[2];
     for (int i = 0; i < 2; ++i) {
         room[i] = room_of(referees[i]);
@@ -265,7 +275,7 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
             ASSERT_GT(real, 0) << referees[i].command;
             EXPECT_LE(real, medium_sectors) << medium;
             EXPECT_LE(real, promised) << "weigher sized short";
-            if (entries > 1000) {
+            if (entries > 1000 && !names_only) {
                 EXPECT_GE(real * 100, promised * 99) << "weigher sized wastefully";
             }
             std::printf(
@@ -280,23 +290,31 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
 
 class disc_fit : public ::testing::TestWithParam<int> {};
 
+// KO_DISC_FIT_CASES runs more trees per shard, for a longer search than the test command's.
+int cases_per_shard() {
+    const char* value = std::getenv("KO_DISC_FIT_CASES");
+    return value != nullptr ? std::atoi(value) : 1;
+}
+
 TEST_P(disc_fit, every_disc_folder_fits_as_the_builders_write_it) {
     if (e2e::under_runner())
         GTEST_SKIP() << "the builders and runbat run natively only";
-    unsigned seed = static_cast<unsigned>(GetParam());
-    std::mt19937 random(seed ^ 0xd15cU);
-    e2e::scratch_folder f;
-    random_tree t(seed, f.path());
-    // Shard 0 holds the largest folder; the others a few thousand entries or fewer.
-    t.fill(seed == 0 ? 20000 : static_cast<int>(random() % 4000));
-    if (::testing::Test::HasFatalFailure())
-        return;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    auto any_medium = [&random](const std::vector<std::pair<const char*, int64_t>>& fitting) {
-        // Half the time the smallest that fits, so that a tree spreads over several discs.
-        return random() % 2 == 0 ? fitting.front() : fitting[random() % fitting.size()];
-    };
-    pack_and_check(f, any_medium, "seed " + std::to_string(seed));
+    for (int i = 0; i < cases_per_shard() && !HasFailure(); ++i) {
+        unsigned seed = static_cast<unsigned>(GetParam() * 1000 + i);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed ^ 0xd15cU);
+        e2e::scratch_folder f;
+        random_tree t(seed, f.path());
+        // Seed 0 holds the largest folder; the others a few thousand entries or fewer.
+        t.fill(seed == 0 ? 20000 : static_cast<int>(random() % 4000));
+        if (HasFatalFailure())
+            return;
+        auto any_medium = [&random](const std::vector<std::pair<const char*, int64_t>>& fitting) {
+            // Half the time the smallest that fits, so that a tree spreads over several discs.
+            return random() % 2 == 0 ? fitting.front() : fitting[random() % fitting.size()];
+        };
+        pack_and_check(f, any_medium, "seed " + std::to_string(seed), t.names_only);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(shard, disc_fit, ::testing::Range(0, 6));

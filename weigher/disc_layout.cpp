@@ -1,5 +1,8 @@
 #include "disc_layout.h"
 
+#include <algorithm>
+#include <string>
+
 #include "iso9660.h"
 #include "joliet.h"
 #include "rock_ridge.h"
@@ -69,16 +72,64 @@ int32_t child_level(disc_layout layout, int32_t level, bool& relocated) {
     return relocated ? 3 : level + 1;
 }
 
+namespace {
+
+// A record and the key the builder sorts it by.
+struct sorted_record {
+    std::string key;
+    int32_t length;
+    bool operator<(const sorted_record& o) const { return key < o.key; }
+};
+
+// Sectors of a directory extent. Records with a key are in the builder's order of the keys;
+// each record without one (its place unknown) can add at most one sector wherever it goes, so
+// the count is the smaller of that and the bound for any order.
+int64_t extent_of(std::vector<sorted_record>& records, int32_t dot_first, int32_t dot_second) {
+    std::vector<int32_t> all{dot_first, dot_second};
+    std::vector<sorted_record> placed;
+    int64_t unplaced = 0;
+    for (const sorted_record& r : records) {
+        all.push_back(r.length);
+        if (r.key.empty())
+            ++unplaced;
+        else
+            placed.push_back(r);
+    }
+    std::stable_sort(placed.begin(), placed.end());
+    std::vector<int32_t> in_order{dot_first, dot_second};
+    for (const sorted_record& r : placed) in_order.push_back(r.length);
+    return std::min(iso9660::extent_sectors(in_order) + unplaced,
+                    iso9660::extent_sectors_bound(all));
+}
+
+// xorriso sorts Joliet records by their UCS-2 names: for a name of printable ASCII within 64
+// characters, the order of its bytes. genisoimage's Joliet order follows rules of its own.
+std::string joliet_key(disc_layout layout, const std::string& name) {
+    if (layout != disc_layout::iso || name.size() > 64)
+        return std::string();
+    for (char b : name)
+        if (b < 0x20 || b > 0x7e)
+            return std::string();
+    return name;
+}
+
+}  // namespace
+
 nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& children,
                         const std::vector<nested_size>& child_sizes, int32_t level,
                         bool relocated) {
     nested_size s;
     std::vector<int32_t> ids = identifiers_of(children);
+    std::vector<const std::string*> names;
+    std::vector<bool> folders;
+    for (const disc_entry& c : children) {
+        names.push_back(&c.name);
+        folders.push_back(c.kind == disc_kind::folder);
+    }
+    std::vector<std::string> exact = iso9660::exact_identifiers(names, folders);
     rock_ridge::style style = rr_style(layout);
     int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(style));
-    // ".." of a folder moved to rr_moved carries a PL entry.
-    std::vector<int32_t> iso{dot, relocated ? dot + 12 : dot};
-    std::vector<int32_t> joliet_records{joliet::dot_record, joliet::dot_record};
+    std::vector<sorted_record> iso, joliet_records;
     std::vector<int32_t> areas;
     int64_t whole_areas = 0;
     int64_t udf_data = udf::parent_descriptor;
@@ -96,21 +147,24 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
                 iso9660::record_allowance(in_moved.iso_length, iso9660::largest_record) +
                 (in_moved.continued > 0 ? 2 * in_moved.continued : 0);
         }
-        for (int64_t k = 0; k < r.iso_count; ++k) iso.push_back(r.iso_length);
+        for (int64_t k = 0; k < r.iso_count; ++k) iso.push_back({exact[i], r.iso_length});
         if (r.continued > small_area)
             whole_areas += sectors_for(r.continued) + 1;
         else if (r.continued > 0)
             for (int64_t k = 0; k < r.iso_count; ++k) areas.push_back(r.continued);
         if (r.joliet_length > 0)
-            for (int64_t k = 0; k < r.joliet_count; ++k) joliet_records.push_back(r.joliet_length);
+            for (int64_t k = 0; k < r.joliet_count; ++k)
+                joliet_records.push_back({joliet_key(layout, c.name), r.joliet_length});
         udf_data += udf::identifier_descriptor(static_cast<int64_t>(c.name.size()));
         if (c.kind == disc_kind::folder)
             s.bytes += path_tables(c, ids[i]);
         s.bytes += child_sizes[i].bytes;
         s.relocates = s.relocates || child_sizes[i].relocates || moved;
     }
-    int64_t sectors = iso9660::extent_sectors_bound(iso) + iso9660::extent_sectors_bound(areas) +
-                      whole_areas + iso9660::extent_sectors_bound(joliet_records);
+    // ".." of a folder moved to rr_moved carries a PL entry.
+    int64_t sectors = extent_of(iso, dot, relocated ? dot + 12 : dot) +
+                      iso9660::extent_sectors_bound(areas) + whole_areas +
+                      extent_of(joliet_records, joliet::dot_record, joliet::dot_record);
     if (layout == disc_layout::udf)
         sectors += 1 + sectors_for(udf_data);  // the folder's File Entry and its descriptors
     s.bytes += sectors * sector_bytes + moved_records;

@@ -208,7 +208,7 @@ TEST(DiscLayout, SubFoldersAgainstTheBuildersImages) {
         int64_t udf_sectors =
             (bridge.bytes + top_allowance(disc_layout::udf, sub, bridge, id)) / 2048;
         EXPECT_GE(iso_sectors, r.xorriso);
-        EXPECT_LE(iso_sectors, r.xorriso + r.xorriso / 10 + 2);
+        EXPECT_LE(iso_sectors, r.xorriso + r.xorriso / 100 + 2);
         EXPECT_GE(udf_sectors, r.genisoimage);
         EXPECT_LE(udf_sectors, r.genisoimage + r.genisoimage / 100 + 2);
     }

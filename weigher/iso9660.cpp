@@ -81,6 +81,60 @@ std::vector<int32_t> identifier_bounds(const std::vector<const std::string*>& na
     return bounds;
 }
 
+std::vector<std::string> exact_identifiers(const std::vector<const std::string*>& names,
+                                           const std::vector<bool>& folders) {
+    std::vector<std::string> ids(names.size());
+    std::unordered_map<std::string, int64_t> alike;
+    for (const std::string* name : names) ++alike[clash_key(*name)];
+    bool numbered = false;  // some names of the folder may be numbered
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = *names[i];
+        size_t dot = name.rfind('.');
+        if (name.size() > 27 || dot == 0 || alike[clash_key(name)] > 1) {
+            numbered = true;
+            continue;
+        }
+        std::string& id = ids[i];
+        id = name;
+        for (size_t k = 0; k < id.size(); ++k) {
+            char& c = id[k];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (k == dot)
+                c = '.';
+            else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+                c = '_';
+        }
+        if (!folders[i])
+            id += dot == std::string::npos ? ".;1" : ";1";
+    }
+    // A name ending in digits could be taken for another's numbered form and be numbered too.
+    if (numbered) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = *names[i];
+            size_t end = name.rfind('.');
+            if (end == std::string::npos || folders[i])
+                end = name.size();
+            if (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+                ids[i].clear();
+        }
+    }
+    return ids;
+}
+
+int64_t extent_sectors(const std::vector<int32_t>& lengths) {
+    int64_t sectors = 0;
+    int64_t used = sector_bytes;
+    for (int32_t l : lengths) {
+        if (used + l > sector_bytes) {
+            ++sectors;
+            used = 0;
+        }
+        used += l;
+    }
+    return sectors;
+}
+
 int64_t extents_of(int64_t size, int64_t extent_bytes) {
     if (size <= 0)
         return 1;

@@ -36,6 +36,17 @@ int32_t path_table_record(int32_t identifier_length);
 std::vector<int32_t> identifier_bounds(const std::vector<const std::string*>& names,
                                        const std::vector<bool>& folders);
 
+// The identifiers both builders give these names (of one folder), where they are sure to
+// agree: short names (no cut), without a leading '.', alike no other name of the folder, and not
+// ending in digits where some name of the folder may be numbered. An empty identifier for every
+// other name: only a bound of its length is known (identifier_bounds), not its place in order.
+std::vector<std::string> exact_identifiers(const std::vector<const std::string*>& names,
+                                           const std::vector<bool>& folders);
+
+// Sectors of a directory extent holding records of these lengths in this order, each record
+// starting a new sector where it would cross the boundary.
+int64_t extent_sectors(const std::vector<int32_t>& lengths);
+
 // Number of directory records a file of `size` bytes takes when each extent holds at most
 // `extent_bytes` (several extents, 9.1.6 flag bit 7, where the file is 4 GiB or more).
 int64_t extents_of(int64_t size, int64_t extent_bytes);
