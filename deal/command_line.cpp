@@ -17,10 +17,20 @@ struct option {
     option_handler apply;
 };
 
-// -s 0 (and -s with no number) asks for the usage text; the value is stored first.
+// A medium's name gives its capacity; any other text is read as a number of bytes. Every name
+// begins with a letter, so as a number it would read 0 and show the usage text: no command line
+// that was accepted before names existed changes meaning. -s 0 (and -s with no number, such as
+// an unknown name) asks for the usage text; the value is stored first.
 bool set_capacity(const char* v, deal_settings& s) {
-    s.capacity = to_int64(v);
+    const medium* m = find_medium(v);
+    s.capacity = m != nullptr ? medium_capacity(*m) : to_int64(v);
     return s.capacity != 0;
+}
+
+// An unknown name asks for the usage text, like -s with no number.
+bool set_queried_medium(const char* v, deal_settings& s) {
+    s.queried_medium = find_medium(v);
+    return s.queried_medium != nullptr;
 }
 
 bool set_size_list(const char* v, deal_settings& s) {
@@ -73,9 +83,10 @@ bool set_fill_target(const char* v, deal_settings& s) {
 }
 
 const option options[] = {
-    {"s", set_capacity},   {"f", set_size_list},         {"c1", set_assignment},
-    {"c2", set_report},    {"l", set_combination_limit}, {"e", set_ignore_size},
-    {"t", set_time_limit}, {"tc", set_trial_count},      {"tr", set_fill_target},
+    {"s", set_capacity},       {"f", set_size_list},         {"c1", set_assignment},
+    {"c2", set_report},        {"l", set_combination_limit}, {"e", set_ignore_size},
+    {"t", set_time_limit},     {"tc", set_trial_count},      {"tr", set_fill_target},
+    {"m", set_queried_medium},
 };
 
 const option* find_option(const char* argument) {
@@ -118,13 +129,21 @@ std::string usage_banner(const char* build_date, const char* build_time) {
 
 std::string usage_text(bool utf8_console) {
     static const texts::fixed_text* const lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3,  &texts::usage_line_4, &texts::usage_line_5,
-        &texts::usage_line_6,  &texts::usage_line_7,  &texts::usage_line_8, &texts::usage_line_9,
-        &texts::usage_line_10, &texts::usage_line_11,
+        &texts::usage_line_2,  &texts::usage_line_3,      &texts::usage_line_4,
+        &texts::usage_line_5,  &texts::usage_line_6,      &texts::usage_line_7,
+        &texts::usage_line_8,  &texts::usage_line_9,      &texts::usage_line_10,
+        &texts::usage_line_11, &texts::usage_medium_line, &texts::usage_query_line,
     };
     std::string text = usage_banner(__DATE__, __TIME__);
     for (const texts::fixed_text* line : lines) text += texts::for_console(*line, utf8_console);
+    text += texts::for_console(texts::usage_media_list, utf8_console) + medium_names() + "\n";
     return text;
+}
+
+void print_medium_figures(const medium& m) {
+    std::string figures = medium_figures(m);
+    std::fwrite(figures.data(), 1, figures.size(), stdout);
+    std::fflush(stdout);
 }
 
 void print_usage() {

@@ -10,6 +10,9 @@
 // is requested (and true otherwise). Path values point into argv; nothing is copied.
 bool parse_command_line(int argc, char** argv, deal_settings& settings);
 
+// Writes the answer to -m (the medium's sectors and capacity) to standard output.
+void print_medium_figures(const medium& m);
+
 // Writes the usage text to standard output.
 void print_usage();
 

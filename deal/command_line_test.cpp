@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "media.h"
 #include "texts.h"
 
 namespace {
@@ -48,6 +49,7 @@ void expect_same(const deal_settings& actual, const deal_settings& expected,
     EXPECT_EQ(actual.combination_limit, expected.combination_limit);
     EXPECT_EQ(actual.trial_count, expected.trial_count);
     EXPECT_DOUBLE_EQ(actual.fill_target, expected.fill_target);
+    EXPECT_EQ(actual.queried_medium, expected.queried_medium);
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -69,6 +71,26 @@ const std::vector<accepted_case>& accepted_cases() {
         {{"-s", "-1"}, [](deal_settings& s) { s.capacity = -1; }},
         {{"-s", " 12x"}, [](deal_settings& s) { s.capacity = 12; }},
         {{"-s", "8547991552"}, [](deal_settings& s) { s.capacity = 8547991552; }},
+        // A medium's name: its sectors less the volume's room, in bytes.
+        {{"-s", "cd74"},
+         [](deal_settings& s) { s.capacity = (333000 - volume_room_sectors) * 2048; }},
+        {{"-s", "dvd-r"},
+         [](deal_settings& s) { s.capacity = (2298496 - volume_room_sectors) * 2048; }},
+        {{"-s", "dvd+r"},
+         [](deal_settings& s) { s.capacity = (2295104 - volume_room_sectors) * 2048; }},
+        {{"-s", "dvd-r-dl"},
+         [](deal_settings& s) { s.capacity = (4171712 - volume_room_sectors) * 2048; }},
+        {{"-s", "bd128"},
+         [](deal_settings& s) { s.capacity = (62500864 - volume_room_sectors) * 2048; }},
+        {{"-s", "bd25", "-s", "700"}, [](deal_settings& s) { s.capacity = 700; }},
+        {{"-s", "700", "-s", "bd25"},
+         [](deal_settings& s) { s.capacity = (12219392 - volume_room_sectors) * 2048; }},
+        {{"-m", "dvd+r-dl"}, [](deal_settings& s) { s.queried_medium = find_medium("dvd+r-dl"); }},
+        {{"-m", "cd80", "-s", "bd50"},
+         [](deal_settings& s) {
+             s.queried_medium = find_medium("cd80");
+             s.capacity = (24438784 - volume_room_sectors) * 2048;
+         }},
         {{"-f", "list.txt"}, [](deal_settings& s) { s.size_list_path = "list.txt"; }},
         {{"-f", "-s"}, [](deal_settings& s) { s.size_list_path = "-s"; }},
         {{"-f", ""}, [](deal_settings& s) { s.size_list_path = ""; }},
@@ -150,6 +172,18 @@ const std::vector<std::vector<std::string>> refused_cases = {
     {"-sx", "1"},
     {"-E", "auto"},
     {"/s", "700"},
+    // Names are compared whole and in lower case; anything else is read as a number.
+    {"-s", "DVD-R"},
+    {"-s", "dvd-r "},
+    {"-s", " dvd-r"},
+    {"-s", "dvd"},
+    {"-s", "bd"},
+    {"-s", "cd80x"},
+    {"-m"},
+    {"-m", ""},
+    {"-m", "CD80"},
+    {"-m", "700"},
+    {"-m", "dvd-r", "x"},
 };
 
 TEST(CommandLine, RefusedCommandLinesRequestTheUsageText) {
@@ -196,15 +230,18 @@ TEST(UsageText, BannerThenTheFixedLinesInEitherForm) {
     const std::regex banner(R"(deal\.exe \(\) [A-Z][a-z]{2} [1-9][0-9]? [0-9]{4} )"
                             R"([0-9]{2}:[0-9]{2}:[0-9]{2}\n\n)");
     const texts::fixed_text* lines[] = {
-        &texts::usage_line_2,  &texts::usage_line_3, &texts::usage_line_4, &texts::usage_line_5,
-        &texts::usage_line_6,  &texts::usage_line_7, &texts::usage_line_8, &texts::usage_line_9,
-        &texts::usage_line_10, &texts::usage_line_11};
+        &texts::usage_line_2,  &texts::usage_line_3,      &texts::usage_line_4,
+        &texts::usage_line_5,  &texts::usage_line_6,      &texts::usage_line_7,
+        &texts::usage_line_8,  &texts::usage_line_9,      &texts::usage_line_10,
+        &texts::usage_line_11, &texts::usage_medium_line, &texts::usage_query_line};
     for (bool utf8 : {false, true}) {
         std::string text = usage_text(utf8);
         size_t banner_end = text.find("\n\n") + 2;
         EXPECT_TRUE(std::regex_match(text.substr(0, banner_end), banner)) << text;
         std::string rest;
         for (const texts::fixed_text* line : lines) rest += utf8 ? line->utf8 : line->sjis;
+        rest += texts::for_console(texts::usage_media_list, utf8);
+        rest += " cd74 cd80 dvd-r dvd+r dvd-r-dl dvd+r-dl bd25 bd50 bd100 bd128\n";
         EXPECT_EQ(text.substr(banner_end), rest) << "utf8=" << utf8;
     }
 }
@@ -223,7 +260,10 @@ TEST(UsageText, Utf8LinesReadAsShown) {
               "            -e  <無視容量>\n"
               "            -t  <計算時間>\n"
               "            -tc <試行回数>\n"
-              "            -tr <許容空き容量>\n");
+              "            -tr <許容空き容量>\n"
+              "            -s  <メディアの名前>\n"
+              "            -m  <セクター数と容量を出力するメディアの名前>\n"
+              "メディアの名前: cd74 cd80 dvd-r dvd+r dvd-r-dl dvd+r-dl bd25 bd50 bd100 bd128\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "media.h"
+
 struct deal_settings {
     int64_t capacity = 4706054144;  // bytes on one disc (a DVD less room for the file system)
     int64_t ignore_size = 0;        // free space that counts as negligible in the exchanges
@@ -15,4 +17,5 @@ struct deal_settings {
     uint32_t combination_limit = 65536;  // most combinations built for one disc
     uint32_t trial_count = 1;
     double fill_target = 99.9;  // percent of the capacity from which a disc counts as full
+    const medium* queried_medium = nullptr;  // -m: show this medium's figures, pack nothing
 };

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
         print_usage();
         return platform::exit_usage;
     }
+    if (settings.queried_medium != nullptr) {
+        print_medium_figures(*settings.queried_medium);
+        return platform::exit_success;
+    }
     try {
         run_deal(settings);
     } catch (ko_error error) {

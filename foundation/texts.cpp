@@ -96,6 +96,18 @@ const fixed_text usage_line_11 = {
     "            -tr <\x8b\x96\x97""e\x8b\xf3\x82\xab\x97""e\x97\xca>\n",
     "            -tr <許容空き容量>\n"};
 
+const fixed_text usage_medium_line = {
+    "            -s  <\x83\x81\x83""f\x83""B\x83""A\x82\xcc\x96\xbc\x91O>\n",
+    "            -s  <メディアの名前>\n"};
+
+const fixed_text usage_query_line = {
+    "            -m  <\x83Z\x83N\x83^\x81[\x90\x94\x82\xc6\x97""e\x97\xca\x82\xf0\x8fo\x97\xcd\x82\xb7\x82\xe9\x83\x81\x83""f\x83""B\x83""A\x82\xcc\x96\xbc\x91O>\n",
+    "            -m  <セクター数と容量を出力するメディアの名前>\n"};
+
+const fixed_text usage_media_list = {
+    "\x83\x81\x83""f\x83""B\x83""A\x82\xcc\x96\xbc\x91O:",
+    "メディアの名前:"};
+
 const fixed_text folder_open = {
     "\x83""f\x83""B\x83\x8c\x83N\x83g\x83\x8a\x82\xf0\x8aJ\x82\xaf\x82\xc8\x82\xa2",
     "ディレクトリを開けない"};
@@ -189,6 +201,9 @@ const fixed_text* const all[] = {
     &usage_line_9,
     &usage_line_10,
     &usage_line_11,
+    &usage_medium_line,
+    &usage_query_line,
+    &usage_media_list,
     &folder_open,
     &unusable_name,
     &output_open,

@@ -35,6 +35,9 @@ extern const fixed_text usage_line_8;
 extern const fixed_text usage_line_9;
 extern const fixed_text usage_line_10;
 extern const fixed_text usage_line_11;
+extern const fixed_text usage_medium_line;  // -s with a medium's name
+extern const fixed_text usage_query_line;   // -m
+extern const fixed_text usage_media_list;   // before the names of the media
 extern const fixed_text folder_open;
 extern const fixed_text unusable_name;
 extern const fixed_text output_open;

@@ -2,15 +2,45 @@
 rem Runs the chain in the current folder: lists it, weighs every entry, packs the entries
 rem onto discs (the arguments go to deal) and writes b.bat (move) and b2.bat (undo).
 rem It stops at the first program that fails; b.bat is left for you to run.
+rem A leading "--fs LAYOUT" (iso, udf, any or bytes) goes to weigher instead: the file system
+rem it sizes the entries for. deal has no such option, so no command line deal accepts
+rem changes meaning; without it every argument reaches deal untouched.
+setlocal
+set "ko_here=%~dp0"
+set "ko_layout="
+set "ko_deal_args="
+if not "%~1"=="--fs" goto checked
+if "%~2"=="" (
+  echo usage: all.bat [--fs iso^|udf^|any^|bytes] [deal's options...] 1>&2
+  exit /b 2
+)
+set "ko_layout=%~2"
+shift
+shift
+rem shift leaves %* as it was: the arguments after the layout are gathered one by one.
+:gather
+if [%1]==[] goto checked
+set ko_deal_args=%ko_deal_args% %1
+shift
+goto gather
+:checked
 if exist 0\nul if exist b2.bat (
   echo all.bat: folder 0 and b2.bat are here: run b2.bat first. 1>&2
   exit /b 1
 )
-"%~dp0dirscan.exe"
+"%ko_here%dirscan.exe"
 if errorlevel 1 exit /b 1
-"%~dp0weigher.exe"
+if defined ko_layout goto with_layout
+"%ko_here%weigher.exe"
 if errorlevel 1 exit /b 1
-"%~dp0deal.exe" %*
+"%ko_here%deal.exe" %*
 if errorlevel 1 exit /b 1
-"%~dp0movegen.exe"
+goto scripts
+:with_layout
+"%ko_here%weigher.exe" -fs "%ko_layout%"
+if errorlevel 1 exit /b 1
+"%ko_here%deal.exe"%ko_deal_args%
+if errorlevel 1 exit /b 1
+:scripts
+"%ko_here%movegen.exe"
 if errorlevel 1 exit /b 1

@@ -24,7 +24,10 @@ const char* const usage_lines_utf8 =
     "            -e  <無視容量>\n"
     "            -t  <計算時間>\n"
     "            -tc <試行回数>\n"
-    "            -tr <許容空き容量>\n";
+    "            -tr <許容空き容量>\n"
+    "            -s  <メディアの名前>\n"
+    "            -m  <セクター数と容量を出力するメディアの名前>\n"
+    "メディアの名前: cd74 cd80 dvd-r dvd+r dvd-r-dl dvd+r-dl bd25 bd50 bd100 bd128\n";
 
 // The Shift-JIS bytes of a UTF-8 text, as iconv makes them.
 std::string to_sjis(const std::string& utf8) {
@@ -66,6 +69,10 @@ const usage_case usage_cases[] = {
     {"bare_argument_after_options", {"-s", "700", "-f", "sizelist.txt", "x"}},
     {"capacity_missing", {"-s"}},
     {"capacity_zero", {"-s", "0"}},
+    {"capacity_no_number", {"-s", "abc"}},
+    {"unknown_medium", {"-s", "dvd-ram"}},
+    {"medium_in_capitals", {"-s", "DVD-R"}},
+    {"query_of_unknown_medium", {"-m", "dvd"}},
 };
 
 class deal_usage : public testing::TestWithParam<usage_case> {};

@@ -1,11 +1,10 @@
 #include "e2e.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -29,7 +28,9 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-bool under_runner() { return !env_or("KO_RUNNER", "").empty(); }
+bool under_runner() {
+    return !env_or("KO_RUNNER", "").empty();
+}
 
 std::string program_path(const std::string& name) {
     return env_or("KO_PROGRAMS", ".") + "/" + name + env_or("KO_EXE_SUFFIX", "");
@@ -37,11 +38,18 @@ std::string program_path(const std::string& name) {
 
 run_result run_program(const std::string& name, const std::vector<std::string>& args,
                        const std::string& cwd, const std::vector<std::string>& env) {
-    std::vector<std::string> argv = {"timeout", "-k", "5", env_or("KO_TIMEOUT", "120")};
+    std::vector<std::string> argv;
     std::string runner = env_or("KO_RUNNER", "");
-    if (!runner.empty()) argv.push_back(runner);
+    if (!runner.empty())
+        argv.push_back(runner);
     argv.push_back(program_path(name));
     argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv, cwd, env);
+}
+
+run_result run_command(std::vector<std::string> argv, const std::string& cwd,
+                       const std::vector<std::string>& env) {
+    argv.insert(argv.begin(), {"timeout", "-k", "5", env_or("KO_TIMEOUT", "120")});
 
     char out_template[] = "/tmp/e2e-out-XXXXXX";
     char err_template[] = "/tmp/e2e-err-XXXXXX";
@@ -53,7 +61,8 @@ run_result run_program(const std::string& name, const std::vector<std::string>& 
         dup2(in_fd, 0);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> raw;
         for (const std::string& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
@@ -79,7 +88,8 @@ scratch_folder::scratch_folder() {
     std::string pattern = base + "/e2e-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
+    if (mkdtemp(buf.data()) == nullptr)
+        ADD_FAILURE() << "cannot make a scratch folder";
     root = buf.data();
 }
 
@@ -93,7 +103,8 @@ scratch_folder::~scratch_folder() {
 void scratch_folder::write(const std::string& relative, const std::string& bytes) const {
     std::ofstream out(at(relative), std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) ADD_FAILURE() << "cannot write " << relative;
+    if (!out)
+        ADD_FAILURE() << "cannot write " << relative;
 }
 
 std::string scratch_folder::read(const std::string& relative) const {

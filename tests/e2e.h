@@ -20,6 +20,11 @@ struct run_result {
 run_result run_program(const std::string& name, const std::vector<std::string>& args,
                        const std::string& cwd, const std::vector<std::string>& env = {});
 
+// Runs `argv` as it is (found on the PATH unless it holds a slash), natively, in folder `cwd`,
+// standard input from /dev/null, under the same time limit.
+run_result run_command(std::vector<std::string> argv, const std::string& cwd,
+                       const std::vector<std::string>& env = {});
+
 // True when the programs run under a runner such as Wine (some checks only apply natively).
 bool under_runner();
 
@@ -28,7 +33,7 @@ std::string program_path(const std::string& name);
 
 // A fresh folder, removed with everything in it when the object goes.
 class scratch_folder {
-public:
+  public:
     scratch_folder();
     ~scratch_folder();
     scratch_folder(const scratch_folder&) = delete;
@@ -40,7 +45,7 @@ public:
     std::string read(const std::string& relative) const;  // fails the test if missing
     bool exists(const std::string& relative) const;
 
-private:
+  private:
     std::string root;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chain_layout_cases.h"
 #include "e2e.h"
 #include "texts.h"
 #include "tree_snapshot.h"
@@ -309,5 +310,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(stop_case{"dvd_chain", "all.bat", {"-s", "4096"}, 5000},
                       stop_case{"cd_chain_through_call", "all_cd80.bat", {}, 800000000}),
     [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+
+// all.bat and all_cd80.bat beside stand-ins for the programs: a leading "--fs LAYOUT" goes to
+// weigher and every other argument to deal, as with the shell scripts.
+TEST(wine_cmd, chain_scripts_give_the_layout_to_weigher_and_the_rest_to_deal) {
+    e2e::scratch_folder bin;
+    const std::string stand_in = env("KO_PROGRAMS") + "/../test_programs/args_log.exe";
+    for (const char* script : {"all.bat", "all_cd80.bat"}) {
+        bin.write(script, tree::file_bytes(env("KO_PROGRAMS") + "/" + script));
+    }
+    for (const char* program : {"dirscan", "weigher", "deal", "movegen"}) {
+        bin.write(std::string(program) + ".exe", tree::file_bytes(stand_in));
+    }
+    for (const chain_layout::script_case& c : chain_layout::cases()) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        e2e::run_result r =
+            wine_cmd(windows_path(bin.at(std::string(c.script) + ".bat")), c.args, f.path());
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        std::string log = f.exists("args.log") ? f.read("args.log") : "";
+        EXPECT_EQ(chain_layout::calls_in_log(log), c.calls) << log;
+    }
+}
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the programs, makes a sample folder of realistic sizes (sparse files, so
 # it takes no room), splits it onto DVDs with the chain, moves every entry into the folder of its
-# disc with b.bat and back with b2.bat, and checks on the way that nothing is lost or misplaced.
+# disc with b.bat and back with b2.bat, and checks on the way that nothing is lost or misplaced
+# and that every disc folder fits a DVD-R as the real image builders measure it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -67,6 +68,12 @@ tr -d '\r' <sizelist.txt | awk -F '\t' -v cap="$capacity" '
     }
     exit bad
   }' || { echo "demo: a disc folder holds more than a disc" >&2; exit 1; }
+
+# Each disc folder fits a DVD-R (what the default capacity is for) as xorriso lays it out as
+# ISO 9660 + Joliet + Rock Ridge (-print-size only, nothing is written). genisoimage (--fs udf)
+# would refuse these names: UTF-8 and Shift-JIS mixed are valid in no one input charset.
+echo "--- mkimages.sh --check dvd-r ---"
+"$bin/mkimages.sh" --check dvd-r
 
 echo "--- runbat b2.bat ---"
 "$bin/runbat" b2.bat

@@ -1,0 +1,179 @@
+#!/bin/sh
+# Makes one disc image per disc folder after "runbat b.bat": folder 0 becomes disc0.iso with the
+# volume label DISC0, and so on. Each image is checked against the medium the discs were packed
+# for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
+# every disc that does not fit, or whose image could not be made. --check only measures each
+# disc folder (the builder's -print-size) and writes nothing. An existing image is never
+# replaced. The layout is iso (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
+# --charset NAME tells the builder how the file names are encoded (its -input-charset; the
+# locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
+# Shift-JIS names needs --charset cp932 for udf.
+set -eu
+me=mkimages.sh
+bin=$(cd "$(dirname "$0")" && pwd)
+
+# echo would read backslashes in file names as escapes.
+say() { printf '%s\n' "$*"; }
+
+usage() {
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] MEDIUM" >&2
+  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
+  exit 2
+}
+
+check=no
+layout=iso
+out=.
+charset=
+medium=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --check) check=yes ;;
+    --fs)
+      [ $# -ge 2 ] || usage
+      layout=$2
+      shift
+      ;;
+    --out)
+      [ $# -ge 2 ] || usage
+      out=$2
+      shift
+      ;;
+    --charset)
+      [ $# -ge 2 ] || usage
+      charset=$2
+      shift
+      ;;
+    -*) usage ;;
+    *)
+      [ -z "$medium" ] || usage
+      medium=$1
+      ;;
+  esac
+  shift
+done
+[ -n "$medium" ] || usage
+case $layout in
+  iso) builder=xorriso ;;
+  udf) builder=genisoimage ;;
+  *) usage ;;
+esac
+
+# The medium's sectors come from deal's own table.
+if ! figures=$("$bin/deal" -m "$medium" 2>/dev/null); then
+  say "$me: deal knows no medium named '$medium'" >&2
+  usage
+fi
+sectors=${figures%% *}
+
+if ! command -v "$builder" >/dev/null 2>&1; then
+  say "$me: $builder is not installed (apt-get install $builder)" >&2
+  exit 1
+fi
+if [ ! -d 0 ] || [ ! -f b2.bat ]; then
+  say "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
+  exit 1
+fi
+if [ "$check" = no ] && [ ! -d "$out" ]; then
+  say "$me: no folder '$out' for the images" >&2
+  exit 1
+fi
+
+# The builder with the layout's options for disc folder $1 and any further options: the image
+# goes to standard output (and the builder's progress to standard error), or with -print-size
+# its size in sectors. It ends in exec, so that a signal reaches the builder itself: call it
+# only in a subshell.
+build() {
+  folder=$1
+  shift
+  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  if [ "$layout" = iso ]; then
+    exec xorriso -as mkisofs -iso-level 3 -R -J -V "DISC$folder" "$@" "$folder"
+  else
+    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V "DISC$folder" "$@" "$folder"
+  fi
+}
+
+# Where disc $1's image goes; in the current folder just its name.
+image_of() {
+  if [ "$out" = . ]; then printf "%s\n" "disc$1.iso"; else printf "%s\n" "$out/disc$1.iso"; fi
+}
+
+discs=0
+while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
+
+# Refuse before anything is written when any image is there already.
+if [ "$check" = no ]; then
+  there=
+  disc=0
+  while [ "$disc" -lt "$discs" ]; do
+    image=$(image_of "$disc")
+    if [ -e "$image" ] || [ -L "$image" ]; then
+      there="$there $image"
+    fi
+    disc=$((disc + 1))
+  done
+  if [ -n "$there" ]; then
+    say "$me: not replacing images that are there already:$there" >&2
+    exit 1
+  fi
+fi
+
+# An image cut short (a failed builder, an interrupt) is removed; so is the builder's log.
+log=$(mktemp)
+partial=
+child=
+trap 'rm -f "$log"; [ -z "$partial" ] || rm -f "$partial"' EXIT
+trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 130' INT TERM HUP
+too_large=
+failed=
+disc=0
+while [ "$disc" -lt "$discs" ]; do
+  image=$(image_of "$disc")
+  used=
+  if [ "$check" = yes ]; then
+    say "$me: disc $disc: measuring folder $disc" >&2
+    if used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then :; else
+      cat "$log" >&2
+      used=
+    fi
+  else
+    say "$me: disc $disc: writing $image" >&2
+    # Made empty first and only if it is not there (noclobber): it is ours from then on.
+    if ! (set -C && : >"$image") 2>/dev/null; then
+      say "$me: disc $disc: $image is there already; not replaced" >&2
+    else
+      partial=$image
+      # In the background, so that a signal ends the builder too, not only this script.
+      build "$disc" >"$image" &
+      child=$!
+      if wait "$child"; then
+        used=$(($(wc -c <"$image") / 2048))
+      else
+        rm -f "$image"
+      fi
+      child=
+      partial=
+    fi
+  fi
+  if [ -z "$used" ]; then
+    failed="$failed $disc"
+  elif [ "$used" -gt "$sectors" ]; then
+    say "disc $disc: $used sectors, more than the $sectors of $medium: does not fit"
+    too_large="$too_large $disc"
+  else
+    say "disc $disc: $used sectors of $sectors ($medium)"
+  fi
+  disc=$((disc + 1))
+done
+
+status=0
+if [ -n "$failed" ]; then
+  say "$me: no image for disc(s):$failed" >&2
+  status=1
+fi
+if [ -n "$too_large" ]; then
+  say "$me: disc(s) that do not fit on $medium:$too_large" >&2
+  status=1
+fi
+exit "$status"

@@ -1,0 +1,95 @@
+// The chain scripts' "--fs LAYOUT": cases shared by the shell scripts' test and the batch files'
+// test under Wine. The scripts run with stand-ins for the programs that log how they were
+// started, so what is checked is only which arguments reach which program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace chain_layout {
+
+// One program start: its name (without ".exe") and its arguments.
+using call = std::vector<std::string>;
+
+struct script_case {
+    const char* title;
+    const char* script;  // "all" or "all_cd80"; the test adds ".sh" or ".bat"
+    std::vector<std::string> args;
+    int status;
+    std::vector<call> calls;  // in order; none when the script refuses its arguments
+};
+
+inline std::vector<call> chain(const call& weigher, const call& deal) {
+    return {{"dirscan"}, weigher, deal, {"movegen"}};
+}
+
+inline const std::vector<script_case>& cases() {
+    static const std::vector<script_case> all = {
+        {"no arguments", "all", {}, 0, chain({"weigher"}, {"deal"})},
+        {"deal's options only",
+         "all",
+         {"-s", "700", "-t", "1"},
+         0,
+         chain({"weigher"}, {"deal", "-s", "700", "-t", "1"})},
+        {"a layout",
+         "all",
+         {"--fs", "iso", "-s", "700"},
+         0,
+         chain({"weigher", "-fs", "iso"}, {"deal", "-s", "700"})},
+        {"a layout alone", "all", {"--fs", "udf"}, 0, chain({"weigher", "-fs", "udf"}, {"deal"})},
+        // (Wine's cmd /c drops a lone "%" before any script sees it, so there is none here.)
+        {"a layout, then a path with spaces and cmd's operators",
+         "all",
+         {"--fs", "bytes", "-f", "list (1) & b.txt", "-s", "dvd+r"},
+         0,
+         chain({"weigher", "-fs", "bytes"}, {"deal", "-f", "list (1) & b.txt", "-s", "dvd+r"})},
+        // Only a leading --fs is the script's: anywhere else it is deal's, which refuses it.
+        {"--fs after deal's options",
+         "all",
+         {"-s", "700", "--fs", "iso"},
+         0,
+         chain({"weigher"}, {"deal", "-s", "700", "--fs", "iso"})},
+        {"--fs without a layout", "all", {"--fs"}, 2, {}},
+        {"--fs with an empty layout", "all", {"--fs", "", "-s", "700"}, 2, {}},
+        {"the CD chain",
+         "all_cd80",
+         {"-t", "1"},
+         0,
+         chain({"weigher"}, {"deal", "-s", "736014336", "-t", "1"})},
+        {"the CD chain with a layout",
+         "all_cd80",
+         {"--fs", "any", "-t", "1", "-s", "cd74"},
+         0,
+         chain({"weigher", "-fs", "any"}, {"deal", "-s", "736014336", "-t", "1", "-s", "cd74"})},
+        {"the CD chain, --fs without a layout", "all_cd80", {"--fs"}, 2, {}},
+        {"the CD chain, --fs with an empty layout", "all_cd80", {"--fs", ""}, 2, {}},
+    };
+    return all;
+}
+
+// The program starts an args.log holds: each start's lines, closed by an empty line.
+inline std::vector<call> calls_in_log(const std::string& log) {
+    std::vector<call> calls;
+    call current;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string line = log.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            calls.push_back(current);
+            current.clear();
+        } else {
+            if (current.empty() && line.size() > 4 && line.substr(line.size() - 4) == ".exe")
+                line.resize(line.size() - 4);
+            current.push_back(line);
+        }
+        start = end + 1;
+    }
+    return calls;
+}
+
+}  // namespace chain_layout

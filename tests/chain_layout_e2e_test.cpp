@@ -1,0 +1,65 @@
+// all.sh and all_cd80.sh with and without a leading "--fs LAYOUT", run beside stand-ins for the
+// programs (the routing of the arguments), and once beside the real programs (a layout weigher
+// refuses stops the chain before deal).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "chain_layout_cases.h"
+#include "e2e.h"
+
+namespace {
+
+// A program that logs its name and arguments, as chain_layout::calls_in_log reads them.
+const char* const stand_in =
+    "#!/bin/sh\n"
+    "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo; } >>args.log\n";
+
+// Copies the chain scripts into `bin` and puts stand-ins beside them.
+void make_stand_in_bin(const e2e::scratch_folder& bin) {
+    for (const char* script : {"all.sh", "all_cd80.sh"}) {
+        std::string command = "cp '" + e2e::program_path(script) + "' '" + bin.path() + "/'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    for (const char* program : {"dirscan", "weigher", "deal", "movegen"}) {
+        bin.write(program, stand_in);
+        ASSERT_EQ(chmod(bin.at(program).c_str(), 0755), 0);
+    }
+}
+
+class ChainLayoutE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (e2e::under_runner())
+            GTEST_SKIP() << "the shell scripts run natively";
+    }
+};
+
+TEST_F(ChainLayoutE2e, TheLayoutGoesToWeigherAndEverythingElseToDeal) {
+    e2e::scratch_folder bin;
+    make_stand_in_bin(bin);
+    for (const chain_layout::script_case& c : chain_layout::cases()) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        std::vector<std::string> argv = {bin.at(std::string(c.script) + ".sh")};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        e2e::run_result r = e2e::run_command(argv, f.path());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::string log = f.exists("args.log") ? f.read("args.log") : "";
+        EXPECT_EQ(chain_layout::calls_in_log(log), c.calls) << log;
+    }
+}
+
+TEST_F(ChainLayoutE2e, ALayoutWeigherRefusesStopsTheChain) {
+    e2e::scratch_folder f;
+    f.write("a.txt", "alpha");
+    e2e::run_result r = e2e::run_program("all.sh", {"--fs", "nosuch", "-s", "700"}, f.path());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("usage: weigher"), std::string::npos) << r.err;
+    EXPECT_FALSE(f.exists("c1.txt"));
+    EXPECT_FALSE(f.exists("b.bat"));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// mkimages.sh in a folder as "runbat b.bat" leaves it: real images of tiny disc folders with
+// either builder, the fit check with --check at the exact edge of a medium (sparse files), and
+// the command lines and folders it refuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "tree_snapshot.h"
+
+namespace {
+
+const int64_t cd74_sectors = 333000;
+
+// What a command prints on standard output; fails the test when it does not succeed.
+std::string output_of(const std::string& command) {
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return "";
+    }
+    std::string out;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+    EXPECT_EQ(pclose(p), 0) << command;
+    return out;
+}
+
+struct layout {
+    const char* name;
+    const char* builder;  // the command line the script's layout stands for
+};
+const layout layouts[] = {
+    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J"},
+    {"udf", "genisoimage -iso-level 3 -R -J -udf -allow-limited-size"},
+};
+
+class MkimagesE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (e2e::under_runner())
+            GTEST_SKIP() << "mkimages.sh runs natively";
+    }
+    static e2e::run_result mkimages(const std::vector<std::string>& args,
+                                    const e2e::scratch_folder& f) {
+        return e2e::run_program("mkimages.sh", args, f.path());
+    }
+};
+
+// A split folder: disc folders 0 and 1 and the undo script beside them.
+void make_split_folder(const e2e::scratch_folder& f) {
+    mkdir(f.at("0").c_str(), 0777);
+    mkdir(f.at("1").c_str(), 0777);
+    mkdir(f.at("0/sub dir").c_str(), 0777);
+    f.write("0/a b.txt", std::string(3000, 'a'));
+    f.write("0/sub dir/\xe6\x97\xa5\xe6\x9c\xac.txt", "nihon");
+    f.write("1/one", "1");
+    f.write("b2.bat", "move \"0\\a b.txt\" .\r\n");
+}
+
+TEST_F(MkimagesE2e, WritesOneLabelledImageOfEachDiscFolder) {
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        mkdir(f.at("images").c_str(), 0777);
+        const tree::snapshot before = tree::take(f.path());
+        e2e::run_result r = mkimages({"--fs", l.name, "--out", "images", "dvd+r"}, f);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("disc 1: writing images/disc1.iso"), std::string::npos) << r.err;
+        EXPECT_EQ(tree::names_in(f.at("images")),
+                  (std::set<std::string>{"disc0.iso", "disc1.iso"}));
+        for (const char* disc : {"0", "1"}) {
+            std::string image = f.at("images/disc" + std::string(disc) + ".iso");
+            EXPECT_NE(output_of("isoinfo -d -i '" + image + "'")
+                          .find("Volume id: DISC" + std::string(disc)),
+                      std::string::npos);
+            struct stat st;
+            ASSERT_EQ(stat(image.c_str(), &st), 0);
+            EXPECT_EQ(st.st_size % 2048, 0);
+            EXPECT_NE(r.out.find("disc " + std::string(disc) + ": " +
+                                 std::to_string(st.st_size / 2048) + " sectors of 2295104"),
+                      std::string::npos)
+                << r.out;
+        }
+        // The Rock Ridge tree holds the files under their own names.
+        std::string listing = output_of("isoinfo -f -R -i '" + f.at("images/disc0.iso") + "'");
+        EXPECT_NE(listing.find("/a b.txt"), std::string::npos) << listing;
+        EXPECT_NE(listing.find("/sub dir/\xe6\x97\xa5\xe6\x9c\xac.txt"), std::string::npos)
+            << listing;
+        // Nothing else changed.
+        tree::snapshot after = tree::take(f.path(), {"images"});
+        tree::snapshot expected = before;
+        expected.erase("images");
+        EXPECT_EQ(tree::first_difference(expected, after), "");
+        EXPECT_EQ(after.size(), expected.size());
+    }
+}
+
+// Disc folder 0 needs exactly a cd74's sectors, folder 1 one sector more, folder 2 far more:
+// --check names 1 and 2, measures all three and writes nothing.
+TEST_F(MkimagesE2e, CheckNamesEveryDiscThatDoesNotFit) {
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        e2e::scratch_folder f;
+        // What the builder needs besides a file's data: a folder holding one empty file.
+        mkdir(f.at("probe").c_str(), 0777);
+        f.write("probe/f", "");
+        int64_t base = std::atoll(output_of(std::string(l.builder) + " -V DISC0 -print-size '" +
+                                            f.at("probe") + "' 2>/dev/null")
+                                      .c_str());
+        ASSERT_GT(base, 0);
+        std::system(("rm -rf '" + f.at("probe") + "'").c_str());
+        const int64_t exact = (cd74_sectors - base) * 2048;
+        const int64_t sizes[] = {exact, exact + 1, 2 * exact};
+        for (int d = 0; d < 3; ++d) {
+            std::string disc = std::to_string(d);
+            mkdir(f.at(disc).c_str(), 0777);
+            f.write(disc + "/data.bin", "");
+            ASSERT_EQ(truncate(f.at(disc + "/data.bin").c_str(), sizes[d]), 0);
+        }
+        f.write("b2.bat", "");
+        const std::set<std::string> before = tree::names_in(f.path());
+        e2e::run_result r = mkimages({"--check", "--fs", l.name, "cd74"}, f);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.out.find("disc 0: 333000 sectors of 333000 (cd74)"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("disc 1: 333001 sectors, more than the 333000 of cd74"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.err.find("do not fit on cd74: 1 2\n"), std::string::npos) << r.err;
+        EXPECT_EQ(tree::names_in(f.path()), before);
+        for (int d = 0; d < 3; ++d)
+            EXPECT_EQ(tree::names_in(f.at(std::to_string(d))), std::set<std::string>{"data.bin"});
+    }
+}
+
+// genisoimage refuses a name that is not valid in its input charset (UTF-8 here): the disc is
+// named, its image is not left behind, and the other discs are still made.
+TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
+    struct builder_case {
+        const char* title;
+        std::vector<std::string> args;
+        int status;
+        std::set<std::string> images;
+    };
+    const builder_case cases[] = {
+        {"measured", {"--check", "--fs", "udf", "dvd-r"}, 1, {}},
+        {"written", {"--fs", "udf", "dvd-r"}, 1, {"disc1.iso"}},
+        {"with the names' charset",
+         {"--check", "--fs", "udf", "--charset", "cp932", "dvd-r"},
+         0,
+         {}},
+    };
+    for (const builder_case& c : cases) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        mkdir(f.at("0").c_str(), 0777);
+        mkdir(f.at("1").c_str(), 0777);
+        f.write("0/\x93\xfa\x96\x7b.txt", "Shift-JIS");
+        f.write("1/plain.txt", "ascii");
+        f.write("b2.bat", "");
+        e2e::run_result r = mkimages(c.args, f);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("no image for disc(s): 0\n"), std::string::npos) << r.err;
+        }
+        EXPECT_NE(r.out.find("disc 1: "), std::string::npos) << r.out;
+        std::set<std::string> images;
+        for (const std::string& name : tree::names_in(f.path())) {
+            if (name.find(".iso") != std::string::npos)
+                images.insert(name);
+        }
+        EXPECT_EQ(images, c.images);
+    }
+}
+
+struct refusal {
+    const char* title;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // part of standard error
+};
+
+// Nothing is written in any of these; disc1.iso, there already, stays as it was.
+TEST_F(MkimagesE2e, RefusesBadCommandLinesUnsplitFoldersAndExistingImages) {
+    const refusal refusals[] = {
+        {"no medium", {}, 2, "usage: mkimages.sh"},
+        {"two media", {"dvd-r", "dvd+r"}, 2, "usage: mkimages.sh"},
+        {"unknown medium", {"dvd-ram"}, 2, "no medium named 'dvd-ram'"},
+        {"medium in capitals", {"DVD-R"}, 2, "no medium named 'DVD-R'"},
+        {"unknown layout", {"--fs", "hfs", "dvd-r"}, 2, "usage: mkimages.sh"},
+        {"layout missing", {"dvd-r", "--fs"}, 2, "usage: mkimages.sh"},
+        {"unknown option", {"-x", "dvd-r"}, 2, "usage: mkimages.sh"},
+        {"no folder for the images", {"--out", "nowhere", "dvd-r"}, 1, "no folder 'nowhere'"},
+        {"an image there already", {"dvd-r"}, 1, "there already: disc1.iso\n"},
+    };
+    for (const refusal& c : refusals) {
+        SCOPED_TRACE(c.title);
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        f.write("disc1.iso", "mine");
+        const tree::snapshot before = tree::take(f.path());
+        e2e::run_result r = mkimages(c.args, f);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(tree::first_difference(before, tree::take(f.path())), "");
+        EXPECT_EQ(tree::take(f.path()).size(), before.size());
+    }
+    // A folder that is not split: no b2.bat beside folder 0.
+    e2e::scratch_folder f;
+    make_split_folder(f);
+    std::remove(f.at("b2.bat").c_str());
+    e2e::run_result r = mkimages({"dvd-r"}, f);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("run runbat b.bat first"), std::string::npos) << r.err;
+    EXPECT_FALSE(f.exists("disc0.iso"));
+}
+
+}  // namespace
