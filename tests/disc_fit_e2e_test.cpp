@@ -252,9 +252,8 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
     int64_t medium_sectors = 0;
     std::tie(medium, medium_sectors) = pick_medium(fitting);
     SCOPED_TRACE(medium);
-    int64_t capacity = (medium_sectors - room_sectors) * 2048;
-    e2e::run_result dealt =
-        e2e::run_program("deal", {"-s", std::to_string(capacity), "-t", "0"}, f.path());
+    // deal's own media table gives the capacity: the medium's sectors less the room it keeps.
+    e2e::run_result dealt = e2e::run_program("deal", {"-s", medium, "-t", "0"}, f.path());
     ASSERT_EQ(dealt.status, 0) << dealt.out << dealt.err;
     e2e::run_result moves = e2e::run_program("movegen", {}, f.path());
     ASSERT_EQ(moves.status, 0) << moves.out << moves.err;
