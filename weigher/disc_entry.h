@@ -14,6 +14,10 @@ struct disc_entry {
     int64_t size = 0;    // bytes of a file's data; 0 for a folder or a link
     std::string target;  // a link's target as stored; empty when it could not be read
     bool target_known = true;
+    // The fewest UCS-2 characters the entry's Joliet path from the disc's top folder can have
+    // (its own name and the separators included): xorriso leaves out of the Joliet tree an
+    // entry whose path takes more than 240 bytes, and everything below it.
+    int32_t joliet_path = 0;
 };
 
 constexpr int64_t sector_bytes = 2048;

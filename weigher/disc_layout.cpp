@@ -1,7 +1,9 @@
 #include "disc_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "iso9660.h"
 #include "joliet.h"
@@ -27,6 +29,14 @@ struct entry_records {
     int64_t joliet_count = 1;
 };
 
+// Whether the entry has a record in the Joliet tree: xorriso leaves links out, and entries
+// whose Joliet path is too long.
+bool in_joliet(disc_layout layout, const disc_entry& e) {
+    if (layout == disc_layout::udf)
+        return true;
+    return e.kind != disc_kind::link && !joliet::beyond_joliet_paths(e.joliet_path);
+}
+
 entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, int32_t extra_su) {
     entry_records r;
     int64_t name = static_cast<int64_t>(e.name.size());
@@ -38,7 +48,7 @@ entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, in
     if (layout == disc_layout::iso && e.kind == disc_kind::file)
         r.iso_count = iso9660::extents_of(e.size, iso_extent_bytes);
     r.joliet_count = r.iso_count;
-    if (layout == disc_layout::udf || e.kind != disc_kind::link)
+    if (in_joliet(layout, e))
         r.joliet_length = joliet::record_length(name);
     return r;
 }
@@ -47,10 +57,11 @@ entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, in
 // in whole sectors of its own, so that the packing bound sees only small ones.
 constexpr int32_t small_area = 1024;
 
-int64_t path_tables(const disc_entry& e, int32_t id) {
+int64_t path_tables(disc_layout layout, const disc_entry& e, int32_t id) {
     int64_t name = static_cast<int64_t>(e.name.size());
     // An L and an M table in each tree.
-    return 2 * iso9660::path_table_record(id) + 2 * joliet::path_table_record(name);
+    return 2 * iso9660::path_table_record(id) +
+           (in_joliet(layout, e) ? 2 * joliet::path_table_record(name) : 0);
 }
 
 }  // namespace
@@ -102,20 +113,38 @@ int64_t extent_of(std::vector<sorted_record>& records, int32_t dot_first, int32_
                     iso9660::extent_sectors_bound(all));
 }
 
-// xorriso sorts Joliet records by their UCS-2 names: for a name of printable ASCII within 64
-// characters, the order of its bytes. genisoimage's Joliet order follows rules of its own.
-std::string joliet_key(disc_layout layout, const std::string& name) {
-    if (layout != disc_layout::iso || name.size() > 64)
-        return std::string();
-    for (char b : name)
-        if (b < 0x20 || b > 0x7e)
-            return std::string();
-    return name;
+// xorriso sorts Joliet records by their UCS-2 names. In the C locale a name is its first 64
+// bytes, each a character, and '_' for a byte above 0x7F or one Joliet forbids (* / : ; ? \).
+// Two names alike so are numbered: their place is not known. genisoimage's Joliet order
+// follows rules of its own: no place is known there.
+std::vector<std::string> joliet_keys(disc_layout layout, const std::vector<disc_entry>& children) {
+    std::vector<std::string> keys(children.size());
+    if (layout != disc_layout::iso)
+        return keys;
+    std::unordered_map<std::string, int> alike;
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::string key = children[i].name.substr(0, 64);
+        bool known = children[i].kind != disc_kind::link;  // no Joliet record
+        for (char& c : key) {
+            unsigned char b = static_cast<unsigned char>(c);
+            if (b < 0x20)
+                known = false;
+            else if (b > 0x7e || std::strchr("*/:;?\\", c) != nullptr)
+                c = '_';
+        }
+        if (known && ++alike[key] == 1)
+            keys[i] = key;
+    }
+    for (std::string& key : keys)
+        if (!key.empty() && alike[key] > 1)
+            key.clear();
+    return keys;
 }
 
 }  // namespace
 
-nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& children,
+nested_size folder_size(disc_layout layout, const disc_entry& self,
+                        const std::vector<disc_entry>& children,
                         const std::vector<nested_size>& child_sizes, int32_t level,
                         bool relocated) {
     nested_size s;
@@ -127,6 +156,7 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
         folders.push_back(c.kind == disc_kind::folder);
     }
     std::vector<std::string> exact = iso9660::exact_identifiers(names, folders);
+    std::vector<std::string> jkeys = joliet_keys(layout, children);
     rock_ridge::style style = rr_style(layout);
     int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(style));
     std::vector<sorted_record> iso, joliet_records;
@@ -154,17 +184,19 @@ nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& child
             for (int64_t k = 0; k < r.iso_count; ++k) areas.push_back(r.continued);
         if (r.joliet_length > 0)
             for (int64_t k = 0; k < r.joliet_count; ++k)
-                joliet_records.push_back({joliet_key(layout, c.name), r.joliet_length});
+                joliet_records.push_back({jkeys[i], r.joliet_length});
         udf_data += udf::identifier_descriptor(static_cast<int64_t>(c.name.size()));
         if (c.kind == disc_kind::folder)
-            s.bytes += path_tables(c, ids[i]);
+            s.bytes += path_tables(layout, c, ids[i]);
         s.bytes += child_sizes[i].bytes;
         s.relocates = s.relocates || child_sizes[i].relocates || moved;
     }
     // ".." of a folder moved to rr_moved carries a PL entry.
-    int64_t sectors = extent_of(iso, dot, relocated ? dot + 12 : dot) +
-                      iso9660::extent_sectors_bound(areas) + whole_areas +
-                      extent_of(joliet_records, joliet::dot_record, joliet::dot_record);
+    int64_t sectors =
+        extent_of(iso, dot, relocated ? dot + 12 : dot) + iso9660::extent_sectors_bound(areas) +
+        whole_areas +
+        (in_joliet(layout, self) ? extent_of(joliet_records, joliet::dot_record, joliet::dot_record)
+                                 : 0);
     if (layout == disc_layout::udf)
         sectors += 1 + sectors_for(udf_data);  // the folder's File Entry and its descriptors
     s.bytes += sectors * sector_bytes + moved_records;
@@ -195,7 +227,7 @@ int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_
     if (layout == disc_layout::udf)
         bytes += udf::identifier_descriptor(static_cast<int64_t>(entry.name.size()));
     if (entry.kind == disc_kind::folder)
-        bytes += path_tables(entry, identifier);
+        bytes += path_tables(layout, entry, identifier);
     if (size.relocates) {
         // rr_moved: its record in the top folder, its "." and "..", its path table records and
         // the last sector of its extent.

@@ -29,10 +29,11 @@ struct nested_size {
 // The cost of a file or a link (never a folder) below the top folder.
 nested_size leaf_size(disc_layout layout, const disc_entry& entry);
 
-// The cost of a folder whose entries are `children` (described as they appear in it), each
+// The cost of the folder `self` whose entries are `children` (described as they appear in it), each
 // with its own nested size in `child_sizes` (same order). `level` is the folder's level in the
 // ISO 9660 tree (a top-level entry of the disc is at level 2).
-nested_size folder_size(disc_layout layout, const std::vector<disc_entry>& children,
+nested_size folder_size(disc_layout layout, const disc_entry& self,
+                        const std::vector<disc_entry>& children,
                         const std::vector<nested_size>& child_sizes, int32_t level, bool relocated);
 
 // The level the ISO 9660 tree gives a folder below one at `level`: deeper than 8 moves it to

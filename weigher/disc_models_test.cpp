@@ -199,10 +199,10 @@ TEST(DiscLayout, SubFoldersAgainstTheBuildersImages) {
         std::vector<nested_size> below;
         for (const disc_entry& c : r.children) below.push_back(leaf_size(disc_layout::iso, c));
         disc_entry sub{disc_kind::folder, "sub", 0, "", true};
-        nested_size iso = folder_size(disc_layout::iso, r.children, below, 2, false);
+        nested_size iso = folder_size(disc_layout::iso, sub, r.children, below, 2, false);
         below.clear();
         for (const disc_entry& c : r.children) below.push_back(leaf_size(disc_layout::udf, c));
-        nested_size bridge = folder_size(disc_layout::udf, r.children, below, 2, false);
+        nested_size bridge = folder_size(disc_layout::udf, sub, r.children, below, 2, false);
         int32_t id = identifiers_of({sub})[0];
         int64_t iso_sectors = (iso.bytes + top_allowance(disc_layout::iso, sub, iso, id)) / 2048;
         int64_t udf_sectors =

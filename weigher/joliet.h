@@ -21,6 +21,14 @@ constexpr int32_t dot_record = 34;
 // Bytes of one Joliet path table record for a folder named with `name_bytes` bytes.
 int32_t path_table_record(int64_t name_bytes);
 
+// The fewest characters a name of `name_bytes` bytes takes in any locale: a UTF-8 sequence of
+// 3 bytes gives one, of 4 bytes two, a byte that is not UTF-8 one.
+int32_t fewest_characters(int64_t name_bytes);
+
+// True when xorriso surely leaves an entry with a Joliet path of at least `path_characters`
+// characters out of the Joliet tree: more than 240 bytes of UCS-2.
+bool beyond_joliet_paths(int32_t path_characters);
+
 // The longest Joliet directory record: 64 characters.
 constexpr int32_t largest_record = 33 + 2 * 64 + 1;
 

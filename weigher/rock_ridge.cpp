@@ -1,7 +1,5 @@
 #include "rock_ridge.h"
 
-#include <vector>
-
 #include "iso9660.h"
 
 namespace rock_ridge {
@@ -54,23 +52,22 @@ written_record write_record(const style& s, int32_t identifier_length, int64_t n
         bool splits;
     };
     int32_t nm = nm_bytes(name_bytes);
-    std::vector<entry> order;
-    if (s.rr_entry)
-        order = {{rr_bytes, false},  {nm, true},        {px_bytes, false},
-                 {link_bytes, true}, {tf_bytes, false}, {extra, false}};
-    else
-        order = {
-            {px_bytes, false}, {tf_bytes, false}, {nm, true}, {link_bytes, true}, {extra, false}};
+    const entry bridge_order[] = {{rr_bytes, false},  {nm, true},        {px_bytes, false},
+                                  {link_bytes, true}, {tf_bytes, false}, {extra, false}};
+    const entry iso_order[] = {{px_bytes, false},  {tf_bytes, false}, {nm, true},
+                               {link_bytes, true}, {extra, false},    {0, false}};
+    const entry* order = s.rr_entry ? bridge_order : iso_order;
     int32_t head = iso9660::record_fixed + iso9660::padded_identifier(identifier_length);
     int32_t whole = head;
-    for (const entry& e : order) whole += e.bytes;
+    for (int k = 0; k < 6; ++k) whole += order[k].bytes;
     whole += whole % 2;
     if (whole <= s.whole_limit)
         return {whole, 0};
     int32_t used = head;
     int32_t continued = 0;
     bool full = false;
-    for (const entry& e : order) {
+    for (int k = 0; k < 6; ++k) {
+        const entry& e = order[k];
         if (e.bytes == 0)
             continue;
         if (!full && used + e.bytes <= s.filled_limit) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "error_places.h"
+#include "joliet.h"
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
@@ -80,29 +81,32 @@ void measure_folder(const std::string& path, const measure_request& request, int
     int32_t udf_child = child_level(disc_layout::udf, udf_level, udf_moved);
     for (const std::string& name : names) {
         measured_entry c = measure_tree(path + "/" + name, name, request, iso_child, udf_child,
-                                        udf_moved, progress);
+                                        udf_moved, progress, m.entry.joliet_path);
         m.bytes += c.bytes;
         children.push_back(c.entry);
         iso_sizes.push_back(c.iso);
         udf_sizes.push_back(c.udf);
     }
     if (request.iso)
-        m.iso = folder_size(disc_layout::iso, children, iso_sizes, iso_level, false);
+        m.iso = folder_size(disc_layout::iso, m.entry, children, iso_sizes, iso_level, false);
     if (request.udf)
-        m.udf = folder_size(disc_layout::udf, children, udf_sizes, udf_level, udf_relocated);
+        m.udf =
+            folder_size(disc_layout::udf, m.entry, children, udf_sizes, udf_level, udf_relocated);
 }
 
 }  // namespace
 
 measured_entry measure_tree(const std::string& path, const std::string& name,
                             const measure_request& request, int32_t iso_level, int32_t udf_level,
-                            bool udf_relocated, progress_meter& progress) {
+                            bool udf_relocated, progress_meter& progress, int32_t joliet_parent) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
     if (info.error != 0)
         entry_unreadable(path);
     measured_entry m;
     m.entry.name = name;
+    m.entry.joliet_path = (joliet_parent > 0 ? joliet_parent + 1 : 0) +
+                          joliet::fewest_characters(static_cast<int64_t>(name.size()));
     switch (info.kind) {
         case platform::entry_kind::file:
             m.entry.kind = disc_kind::file;

@@ -46,12 +46,14 @@ struct measured_entry {
 };
 
 // Measures the entry at `path` (named `name` in its folder) and everything below it. `level`
-// is its level in the ISO 9660 trees (2 for a top-level entry), per layout. Raises the
+// is its level in the ISO 9660 trees (2 for a top-level entry), per layout; `joliet_parent`
+// the fewest Joliet characters of the path of the folder that holds it (0 at the top). Raises the
 // weigher's ko_error (after naming the entry on standard error) when the entry or anything
 // below it is missing or cannot be examined: a guessed size could overfill a disc.
 measured_entry measure_tree(const std::string& path, const std::string& name,
                             const measure_request& request, int32_t iso_level, int32_t udf_level,
-                            bool udf_relocated, progress_meter& progress);
+                            bool udf_relocated, progress_meter& progress,
+                            int32_t joliet_parent = 0);
 
 // The room the entry at `path` takes in blocks of `block` bytes; errors as measure_tree.
 int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress);
