@@ -64,6 +64,13 @@ TEST(JolietRecords, MatchTheRecordsTheBuildersWrote) {
     // "a", "sub", "data.txt", 40 and 200 bytes (cut to 64 characters).
     const row rows[] = {{1, 36}, {3, 40}, {8, 50}, {40, 114}, {200, 162}};
     for (const row& r : rows) EXPECT_EQ(joliet::record_length(r.name), r.length) << r.name;
+    // xorriso left "/" + 60 + "/" + 60 characters out of the Joliet tree, kept "/" + 60.
+    EXPECT_TRUE(joliet::beyond_joliet_paths(60 + 1 + 60));
+    EXPECT_FALSE(joliet::beyond_joliet_paths(60));
+    // In a UTF-8 locale a name has at least a character per three bytes.
+    EXPECT_EQ(joliet::fewest_characters(6), 2);  // "日本"
+    EXPECT_EQ(joliet::fewest_characters(7), 3);
+    EXPECT_EQ(joliet::fewest_characters(200), 64);
     EXPECT_EQ(joliet::path_table_record(3), 14);   // "sub"
     EXPECT_EQ(iso9660::path_table_record(3), 12);  // "SUB"
     EXPECT_EQ(iso9660::path_table_record(4), 12);  // "DEEP"
