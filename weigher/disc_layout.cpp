@@ -113,8 +113,8 @@ int64_t extent_of(std::vector<sorted_record>& records, int32_t dot_first, int32_
                     iso9660::extent_sectors_bound(all));
 }
 
-// xorriso sorts Joliet records by their UCS-2 names. In the C locale a name is its first 64
-// bytes, each a character, and '_' for a byte above 0x7F or one Joliet forbids (* / : ; ? \).
+// xorriso sorts Joliet records by their UCS-2 names. An ASCII name is its first 64 bytes, each
+// a character, and '_' for one Joliet forbids (* / : ; ? \).
 // Two names alike so are numbered: their place is not known. genisoimage's Joliet order
 // follows rules of its own: no place is known there.
 std::vector<std::string> joliet_keys(disc_layout layout, const std::vector<disc_entry>& children) {
@@ -129,7 +129,9 @@ std::vector<std::string> joliet_keys(disc_layout layout, const std::vector<disc_
             unsigned char b = static_cast<unsigned char>(c);
             if (b < 0x20)
                 known = false;
-            else if (b > 0x7e || std::strchr("*/:;?\\", c) != nullptr)
+            else if (b > 0x7e)
+                known = false;  // its character, and so its place, depends on the locale
+            else if (std::strchr("*/:;?\\", c) != nullptr)
                 c = '_';
         }
         if (known && ++alike[key] == 1)
@@ -185,7 +187,7 @@ nested_size folder_size(disc_layout layout, const disc_entry& self,
         if (r.joliet_length > 0)
             for (int64_t k = 0; k < r.joliet_count; ++k)
                 joliet_records.push_back({jkeys[i], r.joliet_length});
-        udf_data += udf::identifier_descriptor(static_cast<int64_t>(c.name.size()));
+        udf_data += udf::identifier_descriptor(c.name);
         if (c.kind == disc_kind::folder)
             s.bytes += path_tables(layout, c, ids[i]);
         s.bytes += child_sizes[i].bytes;
@@ -225,7 +227,7 @@ int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_
         bytes +=
             r.joliet_count * iso9660::record_allowance(r.joliet_length, joliet::largest_record);
     if (layout == disc_layout::udf)
-        bytes += udf::identifier_descriptor(static_cast<int64_t>(entry.name.size()));
+        bytes += udf::identifier_descriptor(entry.name);
     if (entry.kind == disc_kind::folder)
         bytes += path_tables(layout, entry, identifier);
     if (size.relocates) {

@@ -151,8 +151,14 @@ TEST(ExtentPacking, BoundsEveryOrderOfTheRecords) {
 }
 
 TEST(Udf, FileEntriesDescriptorsAndLargeFiles) {
-    EXPECT_EQ(udf::identifier_descriptor(3), 44);  // "f01": 46 of them overflow one sector
-    EXPECT_EQ(udf::identifier_descriptor(9), 48);
+    EXPECT_EQ(udf::identifier_descriptor("f01"), 44);  // 46 of them overflow one sector
+    EXPECT_EQ(udf::identifier_descriptor("abcde1000"), 48);
+    // "日10" took 44 bytes in the C locale (5 bytes of name); in a UTF-8 locale it takes 16
+    // bits for each of its 3 characters (6 bytes): 48. So does 日 followed by 20 letters.
+    const std::string nichi = "\xe6\x97\xa5";
+    EXPECT_EQ(udf::identifier_descriptor(nichi + "10"), 48);
+    EXPECT_EQ(udf::identifier_descriptor(nichi + std::string(20, 'a')), 84);
+    EXPECT_EQ(udf::identifier_descriptor("\x93\xfa\x96\x7b"), 44);  // Shift-JIS: 8 bits
     EXPECT_EQ(udf::file_sectors(0), 1);
     EXPECT_EQ(udf::file_sectors(1), 2);
     // 4,689,668,096 bytes: genisoimage's image grew by 2,289,878 sectors.

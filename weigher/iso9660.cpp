@@ -90,7 +90,11 @@ std::vector<std::string> exact_identifiers(const std::vector<const std::string*>
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& name = *names[i];
         size_t dot = name.rfind('.');
-        if (name.size() > 27 || dot == 0 || alike[clash_key(name)] > 1) {
+        // A byte above 0x7F is one character in the C locale, part of one in a UTF-8 locale:
+        // the identifier, and so its place, depends on the locale.
+        bool ascii = true;
+        for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (!ascii || name.size() > 27 || dot == 0 || alike[clash_key(name)] > 1) {
             numbered = true;
             continue;
         }

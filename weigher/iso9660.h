@@ -37,7 +37,8 @@ std::vector<int32_t> identifier_bounds(const std::vector<const std::string*>& na
                                        const std::vector<bool>& folders);
 
 // The identifiers both builders give these names (of one folder), where they are sure to
-// agree: short names (no cut), without a leading '.', alike no other name of the folder, and not
+// agree in any locale: short ASCII names (no cut), without a leading '.', alike no other name of
+// the folder, and not
 // ending in digits where some name of the folder may be numbered. An empty identifier for every
 // other name: only a bound of its length is known (identifier_bounds), not its place in order.
 std::vector<std::string> exact_identifiers(const std::vector<const std::string*>& names,

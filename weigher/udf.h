@@ -3,7 +3,7 @@
 // (4/14.4), one per entry plus the parent's, packed one after the other (they may cross a
 // sector boundary); a file's data is its bytes in whole sectors, described by allocation
 // descriptors inside the File Entry. Names are d-strings, 8-bit compressed when every character
-// fits a byte, as it does when the builder runs in the C locale.
+// fits a byte (always in the C locale), else 16-bit.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,9 @@ namespace udf {
 
 constexpr int64_t file_entry_bytes = 2048;
 
-// Bytes of the File Identifier Descriptor of an entry named with `name_bytes` bytes: 38, the
-// compression byte and the name, padded to a multiple of 4.
-int32_t identifier_descriptor(int64_t name_bytes);
+// Bytes of the File Identifier Descriptor of an entry named `name`: 38, the compression byte
+// and the name, padded to a multiple of 4; the larger of its forms in the C and a UTF-8 locale.
+int32_t identifier_descriptor(const std::string& name);
 
 // The descriptor of the parent folder that opens every folder's data.
 constexpr int32_t parent_descriptor = 40;
