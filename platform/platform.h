@@ -39,6 +39,10 @@ struct entry_info {
 };
 entry_info examine_entry(const char* path);
 
+// The target of the symbolic link at `path`, as stored. False when it cannot be read (and
+// always on Windows, whose links are reparse points without a POSIX target).
+bool read_link(const char* path, std::string& target);
+
 // Renames `from` to `to` and never replaces an existing `to`. 0 on success, else an error number.
 int rename_no_replace(const char* from, const char* to);
 // Renames `from` to `to`, replacing an existing `to` in one step. 0 on success, else an error

@@ -138,6 +138,10 @@ entry_info examine_entry(const char* path) {
     return {entry_kind::file, size, 0};
 }
 
+bool read_link(const char*, std::string&) {
+    return false;
+}
+
 int rename_no_replace(const char* from, const char* to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing destination.
     if (MoveFileExA(from, to, 0))

@@ -62,7 +62,7 @@ std::map<std::string, int64_t> disc_totals(const e2e::scratch_folder& f,
         list += entry.first + "\r\n";
     }
     f.write("filelist.txt", list);
-    e2e::run_result r = e2e::run_program("weigher", {}, f.path());
+    e2e::run_result r = e2e::run_program("weigher", {"-b", "2048"}, f.path());
     EXPECT_EQ(r.status, 0) << r.err;
     std::map<std::string, int64_t> totals;
     for (const std::string& d : discs) totals[d] = 0;
@@ -82,7 +82,8 @@ TEST(ChainE2e, SplitsAFolderOntoDiscsAndPutsItBack) {
     make_sample(f);
     const tree::snapshot before = tree::take(f.path());
     run_ok("dirscan", {}, f);
-    run_ok("weigher", {}, f);
+    // Sized by bytes in whole blocks, so that "full disc" fills a disc exactly.
+    run_ok("weigher", {"-b", "2048"}, f);
     run_ok("deal", {"-s", std::to_string(capacity), "-t", "1"}, f);
     run_ok("movegen", {}, f);
     if (e2e::under_runner())
@@ -134,7 +135,8 @@ TEST_F(ChainScriptE2e, AllRunsTheChainAndLeavesTheMoveToTheUser) {
     e2e::scratch_folder f;
     make_sample(f);
     tree::snapshot before = tree::take(f.path());
-    e2e::run_result r = run_script("all.sh", {"-s", std::to_string(capacity), "-t", "1"}, f);
+    e2e::run_result r =
+        run_script("all.sh", {"--fs", "bytes", "-s", std::to_string(capacity), "-t", "1"}, f);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(f.read("b.bat").find("mkdir 0\r\n"), std::string::npos);
     EXPECT_NE(r.out.find("Disc0 100.00%"), std::string::npos) << r.out;
@@ -174,7 +176,8 @@ TEST_F(ChainScriptE2e, AllRefusesAFolderThatIsSplitAlready) {
 }
 
 TEST_F(ChainScriptE2e, Cd80PacksOntoTheCdCapacity) {
-    // 359,382 sectors fit one disc; one byte more needs one sector more and fits none.
+    // Sized by bytes, 359,382 sectors fit one disc; one byte more needs one sector more and
+    // fits none.
     const int64_t cd = 359382LL * 2048;
     struct cd_case {
         int64_t size;
@@ -184,7 +187,7 @@ TEST_F(ChainScriptE2e, Cd80PacksOntoTheCdCapacity) {
         e2e::scratch_folder f;
         f.write("image.iso", "");
         ASSERT_EQ(truncate(f.at("image.iso").c_str(), c.size), 0);
-        e2e::run_result r = run_script("all_cd80.sh", {"-t", "1"}, f);
+        e2e::run_result r = run_script("all_cd80.sh", {"--fs", "bytes", "-t", "1"}, f);
         EXPECT_EQ(r.status, c.status) << c.size << r.err;
         if (c.status == 0) {
             EXPECT_NE(r.out.find("Disc0 100.00% 701.918MB 0B"), std::string::npos) << r.out;

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ struct weigher_case {
 TEST(WeigherE2e, WritesTheSizeOfEveryListedEntry) {
     const weigher_case cases[] = {
         {"blocks of 2048, CR LF file list",
-         {},
+         {"-b", "2048"},
          "a b.txt\r\n\r\n100%.mp3\r\n\r\nblock\r\n\r\nsub\r\n\r\n",
          // sub: two folders of one block each, 5000 -> 6144, 1 -> 2048, 2049 -> 4096.
          "4096\ta b.txt\r\n\r\n0\t100%.mp3\r\n\r\n2048\tblock\r\n\r\n16384\tsub\r\n\r\n"},
@@ -47,6 +49,10 @@ TEST(WeigherE2e, WritesTheSizeOfEveryListedEntry) {
          {"-b", "512"},
          "block\r\na b.txt\r\n\r\n100%.mp3",
          "2048\tblock\r\n3072\ta b.txt\r\n\r\n0\t100%.mp3\r\n"},
+        {"bytes sizing named, blocks of 2048 by default",
+         {"-fs", "bytes"},
+         "a b.txt\r\n\r\nsub\r\n",
+         "4096\ta b.txt\r\n\r\n16384\tsub\r\n"},
         {"an empty file list", {}, "", ""},
     };
     for (const weigher_case& c : cases) {
@@ -69,7 +75,7 @@ TEST(WeigherE2e, CarriesNamesAsTheirBytes) {
     f.write(sjis_name, std::string(4097, 's'));
     ASSERT_EQ(symlink("sub/x", f.at("link").c_str()), 0);
     f.write("filelist.txt", utf8_name + "\r\n\r\n" + sjis_name + "\r\n\r\nlink\r\n\r\n");
-    e2e::run_result r = e2e::run_program("weigher", {}, f.path());
+    e2e::run_result r = e2e::run_program("weigher", {"-b", "2048"}, f.path());
     EXPECT_EQ(r.status, 0) << r.err;
     // The link counts itself (5 bytes of target), not the 5000 bytes it points to.
     EXPECT_EQ(f.read("sizelist.txt"),
@@ -104,6 +110,40 @@ TEST(WeigherE2e, AnEntryItCannotMeasureFailsAndKeepsTheOldList) {
     }
 }
 
+// Sized for a disc, an entry costs at least its data in whole sectors and more for its records;
+// the default takes for each entry the larger of the two layouts.
+TEST(WeigherE2e, SizesForADiscLayoutAndTheLargerOfBothByDefault) {
+    e2e::scratch_folder f;
+    make_sample(f);
+    f.write("filelist.txt", "a b.txt\r\n\r\n100%.mp3\r\n\r\nsub\r\n\r\n");
+    std::map<std::string, std::vector<int64_t>> sizes;  // name -> bytes, iso, udf, default
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-fs", "bytes"}, {"-fs", "iso"}, {"-fs", "udf", "-b", "2048"}, {}}) {
+        e2e::run_result r = e2e::run_program("weigher", args, f.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string list = f.read("sizelist.txt");
+        for (size_t at = 0; at < list.size();) {
+            size_t end = list.find("\r\n", at);
+            std::string line = list.substr(at, end - at);
+            at = end + 2;
+            size_t tab = line.find('\t');
+            if (tab != std::string::npos)
+                sizes[line.substr(tab + 1)].push_back(std::stoll(line.substr(0, tab)));
+        }
+    }
+    ASSERT_EQ(sizes.size(), 3u);
+    for (const auto& [name, s] : sizes) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(s.size(), 4u);
+        EXPECT_GT(s[1], s[0]);  // the data in whole sectors and the entry's records
+        EXPECT_GT(s[2], s[0]);  // a UDF File Entry of a sector for every entry
+        EXPECT_EQ(s[3], std::max(s[1], s[2]));
+    }
+    // An empty file has no data but still has records.
+    EXPECT_EQ(sizes["100%.mp3"][0], 0);
+    EXPECT_GT(sizes["100%.mp3"][1], 0);
+}
+
 TEST(WeigherE2e, MissingFileListIsReported) {
     e2e::scratch_folder f;
     e2e::run_result r = e2e::run_program("weigher", {}, f.path());
@@ -114,12 +154,25 @@ TEST(WeigherE2e, MissingFileListIsReported) {
 
 TEST(WeigherE2e, RefusesABadCommandLine) {
     const std::vector<std::vector<std::string>> cases = {
-        {"-b"}, {"-b", "0"}, {"-b", "x"}, {"-b", "-5"}, {"-x"}, {"filelist.txt"}};
+        {"-b"},
+        {"-b", "0"},
+        {"-b", "x"},
+        {"-b", "-5"},
+        {"-x"},
+        {"filelist.txt"},
+        {"-fs"},
+        {"-fs", "ISO"},
+        {"-fs", "joliet"},
+        {"-fs", "iso", "-b", "512"},  // a disc counts in sectors of 2048 bytes
+        {"-b", "1", "-fs", "udf"},
+        {"-fs", "iso", "-fs", "udf"},
+        {"-b", "1", "-b", "2"}};
     for (const auto& args : cases) {
         e2e::scratch_folder f;
         f.write("filelist.txt", "");
         e2e::run_result r = e2e::run_program("weigher", args, f.path());
         EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_NE(r.err.find("usage: weigher"), std::string::npos) << r.err;
         EXPECT_FALSE(f.exists("sizelist.txt"));
     }
 }

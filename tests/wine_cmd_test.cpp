@@ -240,7 +240,9 @@ TEST(wine_cmd, all_bat_runs_the_chain_like_the_native_programs) {
     e2e::scratch_folder windows;
     make_entries(windows, sized_entries, false);
     const tree::snapshot before = tree::take(windows.path());
-    e2e::run_result chain = wine_cmd(chain_script("all.bat"), {"-s", "10240"}, windows.path());
+    // Sized by bytes in whole blocks, as the packing above reckons.
+    e2e::run_result chain =
+        wine_cmd(chain_script("all.bat"), {"--fs", "bytes", "-s", "10240"}, windows.path());
     ASSERT_EQ(chain.status, 0) << chain.err;
 
     // The listing holds every entry once; Wine lists a folder sorted, so only the set counts.

@@ -6,7 +6,9 @@
 #include "text_lines.h"
 #include "texts.h"
 
-std::vector<std::string> split_file_list(const std::string& bytes) { return split_lines(bytes); }
+std::vector<std::string> split_file_list(const std::string& bytes) {
+    return split_lines(bytes);
+}
 
 std::vector<std::string> read_file_list(const char* path) {
     ko_file file;

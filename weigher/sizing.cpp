@@ -1,8 +1,10 @@
 #include "sizing.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "error_places.h"
+#include "joliet.h"
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
@@ -57,36 +59,91 @@ struct open_folder {
     open_folder& operator=(const open_folder&) = delete;
 };
 
-int64_t measure_folder(const std::string& path, int64_t block, progress_meter& progress) {
-    open_folder folder(path);
-    if (folder.dir == nullptr)
-        entry_unreadable(path);
-    int64_t total = block;  // the folder's own directory record
-    std::string name;
-    while (platform::read_directory(folder.dir, name)) {
-        if (!is_dot_name(name))
-            total += measure_entry(path + "/" + name, block, progress);
+void measure_folder(const std::string& path, const measure_request& request, int32_t iso_level,
+                    int32_t udf_level, bool udf_relocated, progress_meter& progress,
+                    measured_entry& m) {
+    std::vector<std::string> names;
+    {
+        open_folder folder(path);
+        if (folder.dir == nullptr)
+            entry_unreadable(path);
+        std::string name;
+        while (platform::read_directory(folder.dir, name)) {
+            if (!is_dot_name(name))
+                names.push_back(name);
+        }
     }
-    return total;
+    m.bytes = request.block;  // the folder's own directory record
+    std::vector<disc_entry> children;
+    std::vector<nested_size> iso_sizes, udf_sizes;
+    bool iso_moved = false, udf_moved = false;
+    int32_t iso_child = child_level(disc_layout::iso, iso_level, iso_moved);
+    int32_t udf_child = child_level(disc_layout::udf, udf_level, udf_moved);
+    for (const std::string& name : names) {
+        measured_entry c = measure_tree(path + "/" + name, name, request, iso_child, udf_child,
+                                        udf_moved, progress, m.entry.joliet_path);
+        m.bytes += c.bytes;
+        children.push_back(c.entry);
+        iso_sizes.push_back(c.iso);
+        udf_sizes.push_back(c.udf);
+    }
+    if (request.iso)
+        m.iso = folder_size(disc_layout::iso, m.entry, children, iso_sizes, iso_level, false);
+    if (request.udf)
+        m.udf =
+            folder_size(disc_layout::udf, m.entry, children, udf_sizes, udf_level, udf_relocated);
 }
 
 }  // namespace
 
-int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress) {
+measured_entry measure_tree(const std::string& path, const std::string& name,
+                            const measure_request& request, int32_t iso_level, int32_t udf_level,
+                            bool udf_relocated, progress_meter& progress, int32_t joliet_parent) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
     if (info.error != 0)
         entry_unreadable(path);
+    measured_entry m;
+    m.entry.name = name;
+    m.entry.joliet_path = (joliet_parent > 0 ? joliet_parent + 1 : 0) +
+                          joliet::fewest_characters(static_cast<int64_t>(name.size()));
     switch (info.kind) {
         case platform::entry_kind::file:
-        case platform::entry_kind::link:
-            return round_up_to_block(info.size, block);
-        case platform::entry_kind::folder:
-            return measure_folder(path, block, progress);
-        case platform::entry_kind::other:
-            return 0;
-        case platform::entry_kind::missing:
+            m.entry.kind = disc_kind::file;
+            m.entry.size = info.size;
+            m.bytes = round_up_to_block(info.size, request.block);
             break;
+        case platform::entry_kind::link:
+            m.entry.kind = disc_kind::link;
+            m.bytes = round_up_to_block(info.size, request.block);
+            if (request.iso || request.udf)
+                m.entry.target_known = platform::read_link(path.c_str(), m.entry.target);
+            break;
+        case platform::entry_kind::folder:
+            m.entry.kind = disc_kind::folder;
+            measure_folder(path, request, iso_level, udf_level, udf_relocated, progress, m);
+            return m;
+        case platform::entry_kind::other:
+            // A device or a pipe has no data, but the builders may still give it records.
+            m.entry.kind = disc_kind::file;
+            break;
+        case platform::entry_kind::missing:
+            entry_unreadable(path);
     }
-    entry_unreadable(path);
+    if (request.iso)
+        m.iso = leaf_size(disc_layout::iso, m.entry);
+    if (request.udf)
+        m.udf = leaf_size(disc_layout::udf, m.entry);
+    return m;
+}
+
+int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress) {
+    measure_request request;
+    request.block = block;
+    return measure_tree(path, path, request, 2, 2, false, progress).bytes;
+}
+
+int64_t disc_size(disc_layout layout, const measured_entry& m, int32_t identifier) {
+    const nested_size& below = layout == disc_layout::iso ? m.iso : m.udf;
+    return below.bytes + top_allowance(layout, m.entry, below, identifier);
 }

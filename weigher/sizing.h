@@ -1,10 +1,14 @@
-// How much room an entry takes on a disc, in bytes rounded up to whole blocks. A file counts
-// its size; a symbolic link counts itself (never what it points to); a folder counts one block
-// for its own directory record plus everything below it; any other kind of entry counts 0.
+// How much room an entry takes on a disc. In bytes: a file counts its size, a symbolic link
+// itself (never what it points to), a folder one block for its own directory record plus
+// everything below it, rounded up to whole blocks; any other kind of entry counts 0. For a disc
+// layout (disc_layout.h): what the entry adds to the image of an empty folder.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "disc_entry.h"
+#include "disc_layout.h"
 
 // `size` rounded up to a multiple of `block` (block >= 1); 0 stays 0.
 int64_t round_up_to_block(int64_t size, int64_t block);
@@ -26,7 +30,34 @@ class progress_meter {
     int32_t last_shown_ms;
 };
 
-// The room the entry at `path` takes, blocks of `block` bytes. Raises the weigher's ko_error
-// (after naming the entry on standard error) when the entry or anything below it is missing or
-// cannot be examined: a guessed size could overfill a disc.
+// What to measure: bytes in blocks of `block`, and the disc layouts wanted.
+struct measure_request {
+    int64_t block = 2048;
+    bool iso = false;
+    bool udf = false;
+};
+
+// One entry measured: as the disc sees it, in blocks, and below the top folder per layout.
+struct measured_entry {
+    disc_entry entry;
+    int64_t bytes = 0;
+    nested_size iso;
+    nested_size udf;
+};
+
+// Measures the entry at `path` (named `name` in its folder) and everything below it. `level`
+// is its level in the ISO 9660 trees (2 for a top-level entry), per layout; `joliet_parent`
+// the fewest Joliet characters of the path of the folder that holds it (0 at the top). Raises the
+// weigher's ko_error (after naming the entry on standard error) when the entry or anything
+// below it is missing or cannot be examined: a guessed size could overfill a disc.
+measured_entry measure_tree(const std::string& path, const std::string& name,
+                            const measure_request& request, int32_t iso_level, int32_t udf_level,
+                            bool udf_relocated, progress_meter& progress,
+                            int32_t joliet_parent = 0);
+
+// The room the entry at `path` takes in blocks of `block` bytes; errors as measure_tree.
 int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress);
+
+// The size of a top-level entry for one layout: below the top folder and its allowance there,
+// given its ISO 9660 identifier's length among the entries of the list (identifiers_of).
+int64_t disc_size(disc_layout layout, const measured_entry& m, int32_t identifier);

@@ -1,0 +1,340 @@
+// Every disc folder the chain makes must fit its disc as the real image builders write it. Over
+// seeded random trees (big folders, long Japanese names in UTF-8 and Shift-JIS, deep nesting,
+// empty files, sparse files over 4 GiB, links), packed by dirscan, weigher, deal and movegen for
+// a random medium and moved by runbat b.bat, each disc folder is measured with both builders'
+// -print-size: never over the medium's sectors, never over weigher's sizes plus the fixed room
+// of a volume, and, on folders of more than 1,000 entries, at least 99% of that.
+// The builders run in the C locale: there each byte of a name is one character, and the UDF
+// bridge's builder takes any bytes (in a UTF-8 locale it refuses a name that is not UTF-8).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "e2e.h"
+#include "tree_snapshot.h"
+
+namespace {
+
+struct referee {
+    const char* layout;   // weigher's -fs name
+    const char* command;  // the builder's command line before the folder
+};
+const referee referees[] = {
+    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -V DISC -print-size"},
+    {"udf", "genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V DISC -print-size"},
+};
+
+// Sectors of 2048 bytes of each medium deal can be asked to fill.
+const std::vector<std::pair<const char*, int64_t>> media = {
+    {"cd74", 333000},      {"cd80", 360000},      {"dvd-r", 2298496}, {"dvd+r", 2295104},
+    {"dvd-r-dl", 4171712}, {"dvd+r-dl", 4173824}, {"bd25", 12219392},
+};
+
+// A builder's -print-size of `folder`, or -1 when it fails. Limited in time: the UDF bridge's
+// builder has been seen to loop forever on many long link targets in one folder.
+int64_t print_size(const referee& r, const std::string& folder) {
+    std::string command =
+        std::string("cd '") + folder + "' && LC_ALL=C timeout 600 " + r.command + " . 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char line[64] = "";
+    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    int status = pclose(pipe);
+    if (!read || status != 0)
+        return -1;
+    return std::atoll(line);
+}
+
+// The fixed room of a volume for each layout: the builder's image of an empty folder and 16
+// sectors for the rounding of the structures all entries share.
+int64_t room_of(const referee& r) {
+    e2e::scratch_folder empty;
+    int64_t sectors = print_size(r, empty.path());
+    return sectors < 0 ? -1 : sectors + 16;
+}
+
+const std::vector<std::string> name_pieces = {
+    "a",
+    "Track",
+    "x y",
+    "_",
+    "-",
+    ".",
+    ".txt",
+    ".mp3",
+    "(1)",
+    "%",
+    "#",
+    "7",
+    "Z",
+    "\xe6\x97\xa5\xe6\x9c\xac",              // Japanese in UTF-8
+    "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88",  // katakana in UTF-8
+    "\x93\xfa\x96\x7b",
+    "\x83\x65\x83\x58\x83\x67",
+    "\x95\x5c",
+    "\xb1\xb2",  // Shift-JIS bytes
+};
+
+class random_tree {
+  public:
+    random_tree(unsigned seed, const std::string& root) : random(seed), root(root) {}
+
+    // A few top-level entries; one folder holds many entries (up to 20,000 in the largest).
+    void fill(int big_entries) {
+        names_only = pick(3) == 0;
+        int top = 2 + pick(8);
+        for (int i = 0; i < top; ++i) add_entry("", 1, 0);
+        std::string big = fresh_name("", true) + "/";
+        make_folder(big);
+        for (int i = 0; i < big_entries; ++i) add_entry(big, 2, 0);
+        if (pick(2) == 0) {  // a chain of folders 12 deep
+            std::string deep = fresh_name("", true) + "/";
+            make_folder(deep);
+            for (int level = 0; level < 12; ++level) {
+                add_entry(deep, 3, 0);
+                deep += fresh_name(deep, false) + "/";
+                make_folder(deep);
+            }
+        }
+        for (int i = pick(5); i > 0; --i)  // large files beside the rest: several discs
+            write_file(root + "/" + fresh_name("", true), int64_t(50 + pick(2000)) << 20);
+        if (pick(3) == 0)  // a sparse file over 4 GiB
+            write_file(root + "/" + fresh_name("", true), (int64_t(4) << 30) + 1 + pick(1 << 30));
+    }
+
+    int64_t entries = 0;
+    bool names_only = false;  // every file but the few large ones at the top is empty
+
+  private:
+    int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+    // A name of 1 to 200 bytes the chain carries. The UDF bridge's builder refuses two names
+    // of one folder whose first 64 bytes (their Joliet names) agree, so those are avoided.
+    std::string fresh_name(const std::string& folder, bool top) {
+        for (;;) {
+            std::string name;
+            int pieces = 1 + pick(pick(3) == 0 ? 40 : 5);
+            for (int i = 0; i < pieces; ++i) name += name_pieces[pick(name_pieces.size())];
+            if (name.size() > 200)
+                name.resize(200);
+            if (name[0] == ' ' || name == "." || name == "..")
+                continue;
+            // At the top, movegen reads names as Shift-JIS: a 0x5C that a UTF-8 byte before it
+            // does not lead would read as a path separator.
+            if (top && (name.find('\x5c') != std::string::npos ||
+                        name.find_first_not_of("0123456789") == std::string::npos ||
+                        tree::chain_files().count(name) != 0))
+                continue;
+            if (!joliet_names[folder].insert(name.substr(0, 64)).second)
+                continue;
+            return name;
+        }
+    }
+
+    void make_folder(const std::string& relative) {
+        ASSERT_EQ(mkdir((root + "/" + relative).c_str(), 0755), 0) << relative;
+        ++entries;
+    }
+
+    void add_entry(const std::string& folder, int depth, int nested) {
+        std::string name = fresh_name(folder, folder.empty());
+        std::string path = root + "/" + folder + name;
+        int kind = pick(20);
+        if (kind < 15 || nested >= 3) {
+            // Some trees hold little but names: their records are most of what they take.
+            int64_t size = pick(3) == 0 || names_only ? 0
+                           : pick(4) == 0             ? pick(3 << 20)
+                                                      : pick(9000);
+            write_file(path, size);
+        } else if (kind < 18) {
+            make_folder(folder + name);
+            int children = pick(6);
+            for (int i = 0; i < children; ++i)
+                add_entry(folder + name + "/", depth + 1, nested + 1);
+        } else {
+            // Short targets: the UDF bridge's builder hangs on many of several hundred bytes.
+            const char* targets[] = {"a", "../outside", "sub/dir/file.txt", ".", "/usr/share/doc"};
+            ASSERT_EQ(symlink(targets[pick(5)], path.c_str()), 0) << path;
+            ++entries;
+        }
+    }
+
+    // A file of `size` bytes: a few real bytes, the rest a hole.
+    void write_file(const std::string& path, int64_t size) {
+        int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << path;
+        if (size > 0 && (write(fd, "x", 1) != 1 || ftruncate(fd, size) != 0))
+            ADD_FAILURE() << "write " << path;
+        close(fd);
+        ++entries;
+    }
+
+    std::mt19937 random;
+    std::string root;
+    std::map<std::string, std::set<std::string>> joliet_names;
+};
+
+std::map<std::string, int64_t> size_list_sizes(const std::string& text) {
+    std::map<std::string, int64_t> sizes;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            sizes[line.substr(tab + 1)] = std::stoll(line.substr(0, tab));
+        start = end + 2;
+    }
+    return sizes;
+}
+
+int64_t entries_below(const std::string& path) {
+    int64_t n = 0;
+    struct stat st;
+    for (const std::string& name : tree::names_in(path)) {
+        ++n;
+        std::string below = path + "/" + name;
+        if (lstat(below.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            n += entries_below(below);
+    }
+    return n;
+}
+
+// Packs the folder with the chain for the medium and checks each disc folder with both
+// builders. Prints one line per disc folder and layout: the gap between weigher's figure
+// (its sizes and the room) and the builder's, in sectors.
+// `pick_medium` chooses among the media that hold the largest entry as weigher sizes it.
+// The 99% check is left out for trees of bare names (`names_only`): there the records are all
+// the image holds, and weigher bounds from above what it cannot know (the builders' numbering
+// of names that may clash, and so the order of records), a few percent of a small image.
+template <typename chooser>
+void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std::string& title,
+                    bool names_only = false) {
+    int64_t room[2];
+    for (int i = 0; i < 2; ++i) {
+        room[i] = room_of(referees[i]);
+        ASSERT_GT(room[i], 0) << referees[i].command << ": is the builder installed?";
+    }
+    int64_t room_sectors = std::max(room[0], room[1]);
+    ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+    std::map<std::string, int64_t> sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        e2e::run_result r = e2e::run_program("weigher", {"-fs", referees[i].layout}, f.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        sizes[i] = size_list_sizes(f.read("sizelist.txt"));
+    }
+    e2e::run_result weighed = e2e::run_program("weigher", {}, f.path());
+    ASSERT_EQ(weighed.status, 0) << weighed.err;
+    int64_t largest = 0;
+    for (const auto& entry : size_list_sizes(f.read("sizelist.txt")))
+        largest = std::max(largest, entry.second);
+    std::vector<std::pair<const char*, int64_t>> fitting;
+    for (const auto& m : media)
+        if ((m.second - room_sectors) * 2048 >= largest)
+            fitting.push_back(m);
+    ASSERT_FALSE(fitting.empty());
+    const char* medium = nullptr;
+    int64_t medium_sectors = 0;
+    std::tie(medium, medium_sectors) = pick_medium(fitting);
+    SCOPED_TRACE(medium);
+    // deal's own media table gives the capacity: the medium's sectors less the room it keeps.
+    e2e::run_result dealt = e2e::run_program("deal", {"-s", medium, "-t", "0"}, f.path());
+    ASSERT_EQ(dealt.status, 0) << dealt.out << dealt.err;
+    e2e::run_result moves = e2e::run_program("movegen", {}, f.path());
+    ASSERT_EQ(moves.status, 0) << moves.out << moves.err;
+    ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
+
+    for (int disc = 0;; ++disc) {
+        std::string name = std::to_string(disc);
+        if (!f.exists(name))
+            break;
+        std::string folder = f.at(name);
+        int64_t entries = entries_below(folder);
+        for (int i = 0; i < 2; ++i) {
+            int64_t weighed_bytes = 0;
+            for (const std::string& top : tree::names_in(folder)) weighed_bytes += sizes[i][top];
+            int64_t promised = weighed_bytes / 2048 + room[i];
+            int64_t real = print_size(referees[i], folder);
+            SCOPED_TRACE(title + ", disc " + name + ", " + referees[i].layout);
+            ASSERT_GT(real, 0) << referees[i].command;
+            EXPECT_LE(real, medium_sectors) << medium;
+            EXPECT_LE(real, promised) << "weigher sized short";
+            if (entries > 1000 && !names_only) {
+                EXPECT_GE(real * 100, promised * 99) << "weigher sized wastefully";
+            }
+            std::printf(
+                "disc-fit gap %s %s disc %s entries %lld: weigher %lld builder %lld "
+                "gap %lld sectors\n",
+                title.c_str(), referees[i].layout, name.c_str(), static_cast<long long>(entries),
+                static_cast<long long>(promised), static_cast<long long>(real),
+                static_cast<long long>(promised - real));
+        }
+    }
+}
+
+class disc_fit : public ::testing::TestWithParam<int> {};
+
+// KO_DISC_FIT_CASES runs more trees per shard, for a longer search than the test command's.
+int cases_per_shard() {
+    const char* value = std::getenv("KO_DISC_FIT_CASES");
+    return value != nullptr ? std::atoi(value) : 1;
+}
+
+TEST_P(disc_fit, every_disc_folder_fits_as_the_builders_write_it) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    for (int i = 0; i < cases_per_shard() && !HasFailure(); ++i) {
+        unsigned seed = static_cast<unsigned>(GetParam() * 1000 + i);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed ^ 0xd15cU);
+        e2e::scratch_folder f;
+        random_tree t(seed, f.path());
+        // Seed 0 holds the largest folder; the others a few thousand entries or fewer.
+        t.fill(seed == 0 ? 20000 : static_cast<int>(random() % 4000));
+        if (HasFatalFailure())
+            return;
+        auto any_medium = [&random](const std::vector<std::pair<const char*, int64_t>>& fitting) {
+            // Half the time the smallest that fits, so that a tree spreads over several discs.
+            return random() % 2 == 0 ? fitting.front() : fitting[random() % fitting.size()];
+        };
+        pack_and_check(f, any_medium, "seed " + std::to_string(seed), t.names_only);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(shard, disc_fit, ::testing::Range(0, 6));
+
+// The folder of the report that showed discs too full: 8,000 mails of 700 bytes and a backup
+// image that alone nearly fills a DVD-R. Sized by bytes they shared one disc and overflowed it.
+TEST(DiscFit, ManySmallFilesBesideANearlyFullImage) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    e2e::scratch_folder f;
+    ASSERT_EQ(mkdir(f.at("mail").c_str(), 0755), 0);
+    const std::string mail(700, 'm');
+    for (int i = 0; i < 8000; ++i) f.write("mail/" + std::to_string(i) + ".eml", mail);
+    int fd = open(f.at("backup.img").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 4689668096), 0);
+    close(fd);
+    auto dvd_r = [](const std::vector<std::pair<const char*, int64_t>>&) {
+        return std::pair<const char*, int64_t>("dvd-r", 2298496);
+    };
+    pack_and_check(f, dvd_r, "mail and backup");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#include "udf.h"
+
+#include <algorithm>
+
+#include "disc_entry.h"
+
+namespace udf {
+
+int32_t identifier_descriptor(const std::string& name) {
+    // 8 bits a character in the C locale; in a UTF-8 locale a name with a character above
+    // U+00FF takes 16 bits for every character (a byte that does not continue a UTF-8
+    // sequence starts one).
+    int64_t bytes = static_cast<int64_t>(name.size());
+    int64_t characters = 0;
+    bool wide = false;
+    for (char c : name) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80)
+            ++characters;
+        wide = wide || b >= 0xC4;  // leads a character above U+00FF
+    }
+    int64_t stored = std::max(bytes, wide ? 2 * characters : 0);
+    int64_t length = 38 + 1 + std::min<int64_t>(254, stored);
+    return static_cast<int32_t>((length + 3) / 4 * 4);
+}
+
+int64_t file_sectors(int64_t size) {
+    // A File Entry has 176 bytes before its descriptors; short descriptors are 8 bytes.
+    const int64_t extent_limit = (int64_t(1) << 30) - sector_bytes;
+    int64_t descriptors = size <= 0 ? 0 : (size - 1) / extent_limit + 1;
+    int64_t entry_bytes = 176 + 8 * descriptors;
+    return sectors_for(entry_bytes) + sectors_for(size);
+}
+
+int64_t link_sectors(const std::string& target, bool target_known) {
+    // Each path component is 4 bytes and its name.
+    int64_t components = target_known ? static_cast<int64_t>(target.size()) + 4 : 1024;
+    for (char c : target)
+        if (c == '/')
+            components += 4;
+    // The builder embeds a target that fits in the File Entry (2048 less its 176-byte head).
+    return 1 + (components <= sector_bytes - 176 ? 0 : sectors_for(components));
+}
+
+}  // namespace udf
