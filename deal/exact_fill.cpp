@@ -1,0 +1,187 @@
+#include "exact_fill.h"
+
+#include <algorithm>
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+constexpr uint32_t none = 0xFFFFFFFF;
+
+class filler {
+  public:
+    explicit filler(const exact_fill_job& job)
+        : job(job), steps_left(job.step_limit), state(job.seed) {
+        const uint32_t n = job.count;
+        for (uint32_t i = 0; i < n; ++i) {
+            order.append(i);
+            used.append(0);
+            disc_at.append(none);
+        }
+        if (n > 0) {
+            std::sort(&order[0], &order[0] + n, [&job](uint32_t a, uint32_t b) {
+                const int64_t* s = job.sizes;
+                return s[a] != s[b] ? s[a] > s[b] : a < b;
+            });
+        }
+        for (uint32_t k = 0; k < n; ++k) size.append(job.sizes[order[k]]);
+    }
+
+    bool run(working_packing& out) {
+        wide total = 0;
+        for (uint32_t k = 0; k < size.count(); ++k) total += size[k];
+        const wide room = wide(job.discs) * job.capacity;
+        if (total > room)
+            return false;
+        left = tail = size.count();
+        if (!next_disc(room - total))
+            return false;
+        out.disc_of.clear();
+        for (uint32_t i = 0; i < job.count; ++i) out.disc_of.append(0);
+        for (uint32_t k = 0; k < size.count(); ++k) out.disc_of[order[k]] = disc_at[k];
+        out.discs = discs_made;
+        return true;
+    }
+
+  private:
+    // Opens a disc with the heaviest group left, or ends the search when none is left.
+    bool next_disc(wide spare) {
+        if (left == 0)
+            return discs_made <= job.discs;
+        if (discs_made == job.discs || !step())
+            return false;
+        uint32_t first = 0;
+        while (used[first]) ++first;
+        take(first);
+        const bool done = extend(first + 1, job.capacity - size[first], spare, true);
+        if (!done)
+            give_back(first);
+        return done;
+    }
+
+    // Adds groups from position `from` on to the open disc, whose free room is `room`: the
+    // fullest fills first, the disc closed once its room is within what may still be spared.
+    // With a seed, the second group of a disc is tried from a place drawn in the sizes that fit,
+    // so that searches of different seeds go down different branches first.
+    bool extend(uint32_t from, int64_t room, wide spare, bool opening) {
+        const uint32_t lo = first_within(from, room), n = size.count();
+        uint32_t start = lo;
+        if (opening && job.seed != 0 && lo < n)
+            start = lo + static_cast<uint32_t>(((draw() >> 32) * (n - lo)) >> 32);
+        if (over_range(start, n, room, spare))
+            return true;
+        if (out_of_steps)
+            return false;
+        if (start > lo && over_range(lo, start, room, spare))
+            return true;
+        if (out_of_steps)
+            return false;
+        if (wide(room) > spare)
+            return false;
+        ++discs_made;
+        const bool done = next_disc(spare - room);
+        if (!done)
+            --discs_made;
+        return done;
+    }
+
+    // The sets that add a group of positions `from` to `to` - 1 first; true when one of them
+    // led to a whole packing.
+    bool over_range(uint32_t from, uint32_t to, int64_t room, wide spare) {
+        const int64_t least = smallest_left();
+        int64_t last = -1;
+        for (uint32_t k = from; k < to; ++k) {
+            if (used[k] || size[k] == last)
+                continue;  // an equal size in the same place gives the same fills
+            const int64_t after = room - size[k];
+            // Room that no group left fills and that is more than may be spared: the sizes
+            // down to the one that leaves room for the smallest group cannot close the disc.
+            if (after > spare && after < least) {
+                k = std::max(k, first_within(k + 1, room - least) - 1);
+                continue;
+            }
+            last = size[k];
+            if (!step())
+                return false;
+            take(k);
+            if (extend(k + 1, after, spare, false))
+                return true;
+            give_back(k);
+            if (out_of_steps)
+                return false;
+        }
+        return false;
+    }
+
+    // splitmix64: the same seed, the same branches on every platform.
+    uint64_t draw() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+    bool step() {
+        if (steps_left == 0) {
+            out_of_steps = true;
+            return false;
+        }
+        --steps_left;
+        if ((steps_left & 4095) == 0 && job.limit_ms != 0 &&
+            job.clock_ms() - job.start_ms > job.limit_ms) {
+            steps_left = 0;
+            out_of_steps = true;
+            return false;
+        }
+        return true;
+    }
+
+    void take(uint32_t k) {
+        used[k] = 1;
+        disc_at[k] = discs_made;
+        --left;
+        while (tail > 0 && used[tail - 1]) --tail;
+    }
+    void give_back(uint32_t k) {
+        used[k] = 0;
+        disc_at[k] = none;
+        ++left;
+        tail = std::max(tail, k + 1);
+    }
+
+    int64_t smallest_left() const { return tail == 0 ? 0 : size[tail - 1]; }
+
+    // The first position from `from` on whose size is within `room`.
+    uint32_t first_within(uint32_t from, int64_t room) const {
+        uint32_t lo = from, hi = size.count();
+        while (lo < hi) {
+            uint32_t mid = lo + (hi - lo) / 2;
+            if (size[mid] > room)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
+    const exact_fill_job& job;
+    ko_value_array<uint32_t> order;  // group indices, heaviest first
+    ko_value_array<int64_t> size;    // their sizes
+    ko_value_array<uint8_t> used;
+    ko_value_array<uint32_t> disc_at;
+    uint32_t left = 0;
+    uint32_t tail = 0;  // one past the last position not used
+    uint32_t discs_made = 0;
+    uint64_t steps_left;
+    uint64_t state;
+    bool out_of_steps = false;
+};
+
+}  // namespace
+
+bool exact_fill_packing(const exact_fill_job& job, working_packing& out) {
+    if (job.count == 0 || job.capacity <= 0)
+        return false;
+    filler f(job);
+    return f.run(out);
+}
