@@ -44,67 +44,72 @@ class filler {
     }
 
   private:
-    // Opens a disc with the heaviest group left, or ends the search when none is left.
+    // Opens a disc with the heaviest group left and tries the sets that close it, those of the
+    // fewest groups first; or ends the search when no group is left.
     bool next_disc(wide spare) {
         if (left == 0)
-            return discs_made <= job.discs;
+            return true;
         if (discs_made == job.discs || !step())
             return false;
         uint32_t first = 0;
         while (used[first]) ++first;
         take(first);
-        const bool done = extend(first + 1, job.capacity - size[first], spare, true);
-        if (!done)
-            give_back(first);
-        return done;
+        const int64_t room = job.capacity - size[first];
+        const int64_t least = smallest_left();
+        for (uint32_t more = 0; more <= left && !out_of_steps; ++more) {
+            if (more > 0 && wide(more) * least > room)
+                break;
+            if (add_exactly(first + 1, room, spare, more, true))
+                return true;
+        }
+        give_back(first);
+        return false;
     }
 
-    // Adds groups from position `from` on to the open disc, whose free room is `room`: the
-    // fullest fills first, the disc closed once its room is within what may still be spared.
-    // With a seed, the second group of a disc is tried from a place drawn in the sizes that fit,
-    // so that searches of different seeds go down different branches first.
-    bool extend(uint32_t from, int64_t room, wide spare, bool opening) {
+    // Adds exactly `more` groups from position `from` on to the open disc, whose free room is
+    // `room`, and closes it when its room is then within what may still be spared; the fullest
+    // sets first. With a seed, the first group added is tried from a place drawn in the sizes
+    // that fit, so that searches of different seeds go down different branches first.
+    bool add_exactly(uint32_t from, int64_t room, wide spare, uint32_t more, bool opening) {
+        if (more == 0) {
+            if (wide(room) > spare)
+                return false;
+            ++discs_made;
+            if (next_disc(spare - room))
+                return true;
+            --discs_made;
+            return false;
+        }
         const uint32_t lo = first_within(from, room), n = size.count();
         uint32_t start = lo;
         if (opening && job.seed != 0 && lo < n)
             start = lo + static_cast<uint32_t>(((draw() >> 32) * (n - lo)) >> 32);
-        if (over_range(start, n, room, spare))
+        if (over_range(start, n, room, spare, more))
             return true;
         if (out_of_steps)
             return false;
-        if (start > lo && over_range(lo, start, room, spare))
-            return true;
-        if (out_of_steps)
-            return false;
-        if (wide(room) > spare)
-            return false;
-        ++discs_made;
-        const bool done = next_disc(spare - room);
-        if (!done)
-            --discs_made;
-        return done;
+        return start > lo && over_range(lo, start, room, spare, more);
     }
 
-    // The sets that add a group of positions `from` to `to` - 1 first; true when one of them
-    // led to a whole packing.
-    bool over_range(uint32_t from, uint32_t to, int64_t room, wide spare) {
+    // The sets whose heaviest group is at a position from `from` to `to` - 1.
+    bool over_range(uint32_t from, uint32_t to, int64_t room, wide spare, uint32_t more) {
         const int64_t least = smallest_left();
         int64_t last = -1;
         for (uint32_t k = from; k < to; ++k) {
             if (used[k] || size[k] == last)
                 continue;  // an equal size in the same place gives the same fills
             const int64_t after = room - size[k];
-            // Room that no group left fills and that is more than may be spared: the sizes
-            // down to the one that leaves room for the smallest group cannot close the disc.
-            if (after > spare && after < least) {
-                k = std::max(k, first_within(k + 1, room - least) - 1);
+            // The groups still to add are none heavier than this one, and the sizes only get
+            // lighter from here: once they cannot fill the room, no later one does.
+            if (wide(after) - spare > wide(more - 1) * size[k])
+                break;
+            if (wide(after) < wide(more - 1) * least)
                 continue;
-            }
             last = size[k];
             if (!step())
                 return false;
             take(k);
-            if (extend(k + 1, after, spare, false))
+            if (add_exactly(k + 1, after, spare, more - 1, false))
                 return true;
             give_back(k);
             if (out_of_steps)

@@ -1,8 +1,8 @@
 // Packing onto a given number of discs when the list leaves them little room to spare, as when
 // the sizes fill every disc exactly: disc after disc takes the heaviest group left and a set of
-// the others that fills it within the room still to spare, by a depth-first search that goes
-// back on earlier discs when a later one cannot be filled. Bounded by a count of steps, so that
-// the same list always gives the same answer.
+// the others that fills it within the room still to spare (sets of fewer groups first), by a
+// depth-first search that goes back on earlier discs when a later one cannot be filled. Bounded by
+// a count of steps, so that the same list always gives the same answer.
 #pragma once
 
 #include <cstdint>
