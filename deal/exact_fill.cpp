@@ -27,15 +27,20 @@ class filler {
         for (uint32_t k = 0; k < n; ++k) size.append(job.sizes[order[k]]);
     }
 
-    bool run(working_packing& out) {
+    bool run(working_packing& out, working_packing& nearest) {
+        nearest.disc_of.clear();
+        nearest.discs = 0;
         wide total = 0;
         for (uint32_t k = 0; k < size.count(); ++k) total += size[k];
         const wide room = wide(job.discs) * job.capacity;
         if (total > room)
             return false;
         left = tail = size.count();
-        if (!next_disc(room - total))
+        if (!next_disc(room - total)) {
+            if (deepest_count > 0)
+                complete_nearest(nearest);
             return false;
+        }
         out.disc_of.clear();
         for (uint32_t i = 0; i < job.count; ++i) out.disc_of.append(0);
         for (uint32_t k = 0; k < size.count(); ++k) out.disc_of[order[k]] = disc_at[k];
@@ -44,6 +49,24 @@ class filler {
     }
 
   private:
+    // The most discs the search ever filled, with the groups left by first fit heaviest first
+    // on discs of their own after them.
+    void complete_nearest(working_packing& nearest) const {
+        ko_value_array<int64_t> rest;
+        for (uint32_t k = 0; k < size.count(); ++k)
+            if (deepest[k] == none)
+                rest.append(size[k]);
+        working_packing packed;
+        if (rest.count() > 0)
+            first_fit_in_order(&rest[0], rest.count(), job.capacity, packed);
+        for (uint32_t i = 0; i < job.count; ++i) nearest.disc_of.append(0);
+        uint32_t r = 0;
+        for (uint32_t k = 0; k < size.count(); ++k)
+            nearest.disc_of[order[k]] =
+                deepest[k] != none ? deepest[k] : deepest_count + packed.disc_of[r++];
+        nearest.discs = deepest_count + packed.discs;
+    }
+
     // Opens a disc with the heaviest group left and tries the sets that close it, those of the
     // fewest groups first; or ends the search when no group is left.
     bool next_disc(wide spare) {
@@ -75,6 +98,11 @@ class filler {
             if (wide(room) > spare)
                 return false;
             ++discs_made;
+            if (discs_made > deepest_count) {
+                deepest_count = discs_made;
+                deepest.clear();
+                for (uint32_t k = 0; k < disc_at.count(); ++k) deepest.append(disc_at[k]);
+            }
             if (next_disc(spare - room))
                 return true;
             --discs_made;
@@ -177,6 +205,8 @@ class filler {
     uint32_t left = 0;
     uint32_t tail = 0;  // one past the last position not used
     uint32_t discs_made = 0;
+    ko_value_array<uint32_t> deepest;  // disc_at when the most discs were filled
+    uint32_t deepest_count = 0;
     uint64_t steps_left;
     uint64_t state;
     bool out_of_steps = false;
@@ -184,9 +214,11 @@ class filler {
 
 }  // namespace
 
-bool exact_fill_packing(const exact_fill_job& job, working_packing& out) {
+bool exact_fill_packing(const exact_fill_job& job, working_packing& out, working_packing& nearest) {
+    nearest.disc_of.clear();
+    nearest.discs = 0;
     if (job.count == 0 || job.capacity <= 0)
         return false;
     filler f(job);
-    return f.run(out);
+    return f.run(out, nearest);
 }

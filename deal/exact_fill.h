@@ -23,6 +23,8 @@ struct exact_fill_job {
 };
 
 // True when it found a packing on job.discs discs (written to `out`); false when the sizes do
-// not fit there by their total, or the steps or the clock ran out first. Raises the ko_array
-// errors when storage runs out.
-bool exact_fill_packing(const exact_fill_job& job, working_packing& out);
+// not fit there by their total, or the steps or the clock ran out first. On false, `nearest`
+// holds the most discs the search filled with the other groups packed by first fit heaviest
+// first after them (no discs when it filled none). Raises the ko_array errors when storage
+// runs out.
+bool exact_fill_packing(const exact_fill_job& job, working_packing& out, working_packing& nearest);

@@ -66,8 +66,9 @@ TEST(exact_fill, packs_onto_the_discs_asked_or_says_it_cannot) {
     for (const fill_case& c : cases) {
         for (uint64_t seed : {0ull, 7ull}) {
             SCOPED_TRACE(c.what);
-            working_packing p;
-            EXPECT_EQ(exact_fill_packing(job_for(c.s, c.capacity, c.discs, seed), p), c.found);
+            working_packing p, nearest;
+            EXPECT_EQ(exact_fill_packing(job_for(c.s, c.capacity, c.discs, seed), p, nearest),
+                      c.found);
             if (c.found)
                 expect_packing(c.s, c.capacity, c.discs, p);
         }
@@ -76,11 +77,14 @@ TEST(exact_fill, packs_onto_the_discs_asked_or_says_it_cannot) {
 
 TEST(exact_fill, finds_the_triplets_and_gives_up_within_its_steps) {
     const sizes s = exact_triplets(40, 3);
-    working_packing p;
-    ASSERT_TRUE(exact_fill_packing(job_for(s, 100000, 40), p));
+    working_packing p, nearest;
+    ASSERT_TRUE(exact_fill_packing(job_for(s, 100000, 40), p, nearest));
     expect_packing(s, 100000, 40, p);
     EXPECT_EQ(p.discs, 40u);
-    EXPECT_FALSE(exact_fill_packing(job_for(s, 100000, 40, 0, 5), p));
+    // Given up after a few discs: those discs and first fit after them, every group placed.
+    EXPECT_FALSE(exact_fill_packing(job_for(s, 100000, 40, 0, 40), p, nearest));
+    ASSERT_GT(nearest.discs, 0u);
+    expect_packing(s, 100000, nearest.discs, nearest);
 }
 
 }  // namespace

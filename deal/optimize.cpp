@@ -269,18 +269,23 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
 struct fill_task {
     exact_fill_job job;
     working_packing packed;
+    working_packing nearest;
     bool found = false;
 };
 
 void run_fill(void* context, uint32_t index) {
     fill_task& task = (*static_cast<ko_array<fill_task>*>(context))[index];
-    task.found = exact_fill_packing(task.job, task.packed);
+    task.found = exact_fill_packing(task.job, task.packed, task.nearest);
 }
 
 // Packs the list onto `bound` discs by the search that goes back on its choices, in rounds of
-// seeded searches; the first of a round that succeeds replaces `p`.
+// seeded searches; the first of a round that succeeds replaces `p`. When none does, the
+// nearest packing of the last round on no more discs than `p` (the first of equals) does: its
+// many full discs give the disc reduction a start with the room to spare in a few discs.
 void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                     const optimize_environment& env, working_packing& p) {
+    constexpr uint32_t none_chosen = 0xFFFFFFFF;
+    working_packing nearest;
     for (uint32_t round = 0; round < exact_rounds; ++round) {
         if (clock_ended(env))
             return;
@@ -307,6 +312,25 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
                 return;
             }
         }
+        uint32_t chosen = none_chosen;
+        for (uint32_t w = 0; w < tasks.count(); ++w) {
+            const working_packing& near = tasks[w].nearest;
+            if (near.discs != 0 &&
+                (chosen == none_chosen || near.discs < tasks[chosen].nearest.discs))
+                chosen = w;
+        }
+        nearest.disc_of.clear();
+        nearest.discs = 0;
+        if (chosen != none_chosen) {
+            const working_packing& near = tasks[chosen].nearest;
+            for (uint32_t i = 0; i < n; ++i) nearest.disc_of.append(near.disc_of[i]);
+            nearest.discs = near.discs;
+        }
+    }
+    if (nearest.discs != 0 && nearest.discs <= p.discs) {
+        p.disc_of.clear();
+        for (uint32_t i = 0; i < n; ++i) p.disc_of.append(nearest.disc_of[i]);
+        p.discs = nearest.discs;
     }
 }
 
