@@ -236,6 +236,7 @@ class reducer {
 
     struct move {
         wide gain;
+        int32_t held_change;  // items the move adds to the held ones (negative: takes)
         uint32_t disc, out_a, out_b;
         in_set in;
     };
@@ -243,13 +244,18 @@ class reducer {
     // For each kind of in-set, the heaviest that fits the room left by taking out `a` and `b`.
     void consider(move& best, uint32_t d, int64_t room, uint32_t a, uint32_t b) const {
         const int64_t out = (a == none ? 0 : job.sizes[a]) + (b == none ? 0 : job.sizes[b]);
+        const int32_t outs = (a == none ? 0 : 1) + (b == none ? 0 : 1);
+        int32_t ins = 1;
         for (const ko_value_array<in_set>* list : {&singles, &pairs}) {
             uint32_t k = heaviest_within(*list, room);
-            if (k == none)
-                continue;
-            const wide gain = wide((*list)[k].weight) - out;
-            if (gain > best.gain)
-                best = move{gain, d, a, b, (*list)[k]};
+            if (k != none) {
+                // Of moves that take as much weight off the held items, the one that leaves
+                // them the most items: many small held items fill the gaps of the discs best.
+                const wide gain = wide((*list)[k].weight) - out;
+                if (gain > best.gain || (gain == best.gain && outs - ins > best.held_change))
+                    best = move{gain, outs - ins, d, a, b, (*list)[k]};
+            }
+            ++ins;
         }
     }
 
@@ -259,7 +265,7 @@ class reducer {
         build_in_sets();
         if (singles.count() == 0)
             return;
-        move best{-(wide(1) << 100), none, none, none, in_set{0, none, none}};
+        move best{-(wide(1) << 100), 0, none, none, none, in_set{0, none, none}};
         const uint32_t discs = bins.count();
         const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
         for (uint32_t j = 0; j < discs; ++j) {

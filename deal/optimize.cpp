@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disc_reduction.h"
+#include "exact_fill.h"
 #include "greedy_packings.h"
 #include "lower_bounds.h"
 #include "parallel_tasks.h"
@@ -21,6 +22,13 @@ constexpr uint32_t part_discs = 256;
 constexpr uint32_t part_items = 4096;
 // Lists up to this many groups also get a minimum-slack packing, whose search costs more.
 constexpr uint32_t most_slack_items = 20000;
+// Lists up to this size are also packed onto the bound's discs by a search that goes back on
+// its choices, for lists that leave the discs little or no room to spare.
+// Rounds of seeded searches, each round's steps twice the last's; the first search of the
+// first round takes the heaviest sets first throughout.
+constexpr uint32_t most_exact_items = 4000;
+constexpr uint64_t exact_steps = 250000;
+constexpr uint32_t exact_rounds = 3;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
@@ -258,6 +266,74 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
     return clock_ended(env);
 }
 
+struct fill_task {
+    exact_fill_job job;
+    working_packing packed;
+    working_packing nearest;
+    bool found = false;
+};
+
+void run_fill(void* context, uint32_t index) {
+    fill_task& task = (*static_cast<ko_array<fill_task>*>(context))[index];
+    task.found = exact_fill_packing(task.job, task.packed, task.nearest);
+}
+
+// Packs the list onto `bound` discs by the search that goes back on its choices, in rounds of
+// seeded searches; the first of a round that succeeds replaces `p`. When none does, the
+// nearest packing of the last round on no more discs than `p` (the first of equals) does: its
+// many full discs give the disc reduction a start with the room to spare in a few discs.
+void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                    const optimize_environment& env, working_packing& p) {
+    constexpr uint32_t none_chosen = 0xFFFFFFFF;
+    working_packing nearest;
+    for (uint32_t round = 0; round < exact_rounds; ++round) {
+        if (clock_ended(env))
+            return;
+        ko_array<fill_task> tasks;
+        for (uint32_t w = 0; w < round_jobs; ++w) {
+            fill_task task;
+            task.job = exact_fill_job{sizes,
+                                      n,
+                                      capacity,
+                                      bound,
+                                      exact_steps << round,
+                                      round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
+                                      env.clock_ms,
+                                      env.start_ms,
+                                      env.limit_ms};
+            tasks.append(task);
+        }
+        run_parallel_tasks(tasks.count(), env.threads, run_fill, &tasks);
+        for (uint32_t w = 0; w < tasks.count(); ++w) {
+            if (tasks[w].found) {
+                p.disc_of.clear();
+                for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
+                p.discs = tasks[w].packed.discs;
+                return;
+            }
+        }
+        uint32_t chosen = none_chosen;
+        for (uint32_t w = 0; w < tasks.count(); ++w) {
+            const working_packing& near = tasks[w].nearest;
+            if (near.discs != 0 &&
+                (chosen == none_chosen || near.discs < tasks[chosen].nearest.discs))
+                chosen = w;
+        }
+        nearest.disc_of.clear();
+        nearest.discs = 0;
+        if (chosen != none_chosen) {
+            const working_packing& near = tasks[chosen].nearest;
+            for (uint32_t i = 0; i < n; ++i) nearest.disc_of.append(near.disc_of[i]);
+            nearest.discs = near.discs;
+        }
+    }
+    if (nearest.discs != 0 && nearest.discs <= p.discs) {
+        p.disc_of.clear();
+        for (uint32_t i = 0; i < n; ++i) p.disc_of.append(nearest.disc_of[i]);
+        p.discs = nearest.discs;
+    }
+}
+
 void discs_of(const working_packing& p, const int64_t* totals, ko_array<disc>& discs) {
     discs.resize(p.discs);
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
@@ -331,6 +407,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             kept_score = score;
         }
     }
+    if (p.discs > outcome.lower_bound && n <= most_exact_items)
+        fill_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     outcome.ended_by_clock =
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
