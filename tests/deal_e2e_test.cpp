@@ -71,13 +71,17 @@ TEST_P(deal_normal_run, writes_c1_c2_and_echoes_the_report) {
     EXPECT_EQ(report_part(r.out), count_line(c.discs, utf8) + "\n" + c.disc_lines);
 }
 
+// The same runs serve the plain search and the optimizing mode.
+const normal_case normal_cases[] = {
+    {"shift_jis_console", two_groups, "C", two_groups_c1, 2,
+     "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+    {"utf8_console", two_groups, "C.UTF-8", two_groups_c1, 2,
+     "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
+    {"empty_list", "\r\n\r\n", "C", "", 0, ""},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    cases, deal_normal_run,
-    ::testing::Values(normal_case{"shift_jis_console", two_groups, "C", two_groups_c1, 2,
-                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
-                      normal_case{"utf8_console", two_groups, "C.UTF-8", two_groups_c1, 2,
-                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
-                      normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
+    cases, deal_normal_run, ::testing::ValuesIn(normal_cases),
     [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
 
 // The optimizing mode: the same files, with the bound and the verdict after the disc lines.
@@ -111,12 +115,7 @@ TEST_P(deal_optimizing_run, ends_the_report_with_the_bound_and_the_verdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, deal_optimizing_run,
-    ::testing::Values(normal_case{"shift_jis_console", two_groups, "C", two_groups_c1, 2,
-                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
-                      normal_case{"utf8_console", two_groups, "C.UTF-8", two_groups_c1, 2,
-                                  "Disc0 100.00% 0.000MB 0B\nDisc1 50.00% 0.000MB 50B\n"},
-                      normal_case{"empty_list", "\r\n\r\n", "C", "", 0, ""}),
+    cases, deal_optimizing_run, ::testing::ValuesIn(normal_cases),
     [](const ::testing::TestParamInfo<normal_case>& info) { return info.param.name; });
 
 // Without a trial the search keeps no packing; the mode still packs the list it read.
