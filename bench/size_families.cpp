@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "splitmix64.h"
+
 namespace bench {
 namespace {
 
@@ -10,17 +12,12 @@ constexpr int64_t kilobyte = 1000;
 constexpr int64_t megabyte = 1000 * kilobyte;
 constexpr int64_t gigabyte = 1000 * megabyte;
 
-// splitmix64: tiny, fast and the same everywhere.
+// deal's splitmix64 with the draws the families need.
 class seeded_random {
   public:
-    explicit seeded_random(uint64_t seed) : state(seed) {}
+    explicit seeded_random(uint64_t seed) : draws(seed) {}
 
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return draws.next(); }
 
     double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
 
@@ -36,7 +33,7 @@ class seeded_random {
     }
 
   private:
-    uint64_t state;
+    splitmix64 draws;
 };
 
 std::string numbered(const char* pattern, uint64_t n) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "splitmix64.h"
+
 namespace {
 
 // Sums of two sizes and differences of such sums leave the 64-bit range for capacities near
@@ -9,23 +11,6 @@ namespace {
 __extension__ typedef __int128 wide;
 
 constexpr uint32_t none = 0xFFFFFFFF;
-
-// The job's own stream of draws (splitmix64): the same seed, the same moves on every platform.
-class seeded_draws {
-  public:
-    explicit seeded_draws(uint64_t seed) : state(seed) {}
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // 0 to n - 1.
-    uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
-
-  private:
-    uint64_t state;
-};
 
 struct bin {
     ko_value_array<uint32_t> items;
@@ -388,7 +373,7 @@ class reducer {
     static constexpr uint32_t most_paired_on_disc = 24;  // a disc with more gives singles only
 
     const reduction_job& job;
-    seeded_draws draws;
+    splitmix64 draws;
     ko_array<bin> bins;
     ko_value_array<uint32_t> held;
     wide held_weight = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "splitmix64.h"
+
 namespace {
 
 __extension__ typedef __int128 wide;
@@ -11,7 +13,7 @@ constexpr uint32_t none = 0xFFFFFFFF;
 class filler {
   public:
     explicit filler(const exact_fill_job& job)
-        : job(job), steps_left(job.step_limit), state(job.seed) {
+        : job(job), steps_left(job.step_limit), draws(job.seed) {
         const uint32_t n = job.count;
         for (uint32_t i = 0; i < n; ++i) {
             order.append(i);
@@ -111,7 +113,7 @@ class filler {
         const uint32_t lo = first_within(from, room), n = size.count();
         uint32_t start = lo;
         if (opening && job.seed != 0 && lo < n)
-            start = lo + static_cast<uint32_t>(((draw() >> 32) * (n - lo)) >> 32);
+            start = lo + draws.below(n - lo);
         if (over_range(start, n, room, spare, more))
             return true;
         if (out_of_steps)
@@ -144,14 +146,6 @@ class filler {
                 return false;
         }
         return false;
-    }
-
-    // splitmix64: the same seed, the same branches on every platform.
-    uint64_t draw() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
     }
 
     bool step() {
@@ -208,7 +202,7 @@ class filler {
     ko_value_array<uint32_t> deepest;  // disc_at when the most discs were filled
     uint32_t deepest_count = 0;
     uint64_t steps_left;
-    uint64_t state;
+    splitmix64 draws;  // the same seed, the same branches on every platform
     bool out_of_steps = false;
 };
 
