@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disc_reduction.h"
+#include "exact_cover.h"
 #include "exact_fill.h"
 #include "greedy_packings.h"
 #include "lower_bounds.h"
@@ -24,11 +25,17 @@ constexpr uint32_t part_items = 4096;
 constexpr uint32_t most_slack_items = 20000;
 // Lists up to this size are also packed onto the bound's discs by a search that goes back on
 // its choices, for lists that leave the discs little or no room to spare.
-// Rounds of seeded searches, each round's steps twice the last's; the first search of the
-// first round takes the heaviest sets first throughout.
+// Rounds of seeded searches, each round's steps four times the last's; the first search of the
+// first round takes the heaviest sets first throughout. With a time limit they may take half of
+// the time left when they begin, so that the disc reduction always gets the rest.
 constexpr uint32_t most_exact_items = 4000;
 constexpr uint64_t exact_steps = 250000;
 constexpr uint32_t exact_rounds = 3;
+// Lists whose total fills the bound's discs exactly are then packed as an exact cover, in
+// rounds of seeded searches of these steps, four times more each round.
+constexpr uint64_t cover_steps = 1000000;
+constexpr uint64_t listing_steps = 200000000;  // about a second at most
+constexpr uint32_t cover_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
@@ -200,6 +207,12 @@ wide packing_score(const ko_array<disc>& discs, int64_t fill_threshold) {
     return score;
 }
 
+wide sum_of(const int64_t* sizes, uint32_t n) {
+    wide total = 0;
+    for (uint32_t i = 0; i < n; ++i) total += sizes[i];
+    return total;
+}
+
 bool clock_ended(const optimize_environment& env) {
     return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
 }
@@ -266,6 +279,64 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
     return clock_ended(env);
 }
 
+// The environment of a phase that may take half of the time left, so that the phases after
+// it always get the rest.
+optimize_environment half_of_the_time_left(const optimize_environment& env) {
+    optimize_environment share = env;
+    if (env.limit_ms != 0) {
+        const int32_t used = env.clock_ms() - env.start_ms;
+        share.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / 2;
+    }
+    return share;
+}
+
+struct cover_task {
+    exact_cover_job job;
+    working_packing packed;
+    bool found = false;
+};
+
+void run_cover(void* context, uint32_t index) {
+    cover_task& task = (*static_cast<ko_array<cover_task>*>(context))[index];
+    task.found = exact_cover_packing(task.job, task.packed);
+}
+
+// Packs a list that fills `bound` discs exactly as an exact cover, in rounds of seeded
+// searches; the first of a round that succeeds replaces `p`.
+void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                     const optimize_environment& env, working_packing& p) {
+    const optimize_environment share = half_of_the_time_left(env);
+    fill_sets sets;
+    if (!list_fill_sets(sizes, n, capacity, bound, listing_steps, sets))
+        return;
+    for (uint32_t round = 0; round < cover_rounds; ++round) {
+        if (clock_ended(share))
+            return;
+        ko_array<cover_task> tasks;
+        for (uint32_t w = 0; w < round_jobs; ++w) {
+            cover_task task;
+            task.job = exact_cover_job{&sets,
+                                       capacity,
+                                       bound,
+                                       cover_steps << (2 * round),
+                                       round == 0 && w == 0 ? 0 : mix_seed(round, w + 400),
+                                       share.clock_ms,
+                                       share.start_ms,
+                                       share.limit_ms};
+            tasks.append(task);
+        }
+        run_parallel_tasks(tasks.count(), env.threads, run_cover, &tasks);
+        for (uint32_t w = 0; w < tasks.count(); ++w) {
+            if (tasks[w].found) {
+                p.disc_of.clear();
+                for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
+                p.discs = tasks[w].packed.discs;
+                return;
+            }
+        }
+    }
+}
+
 struct fill_task {
     exact_fill_job job;
     working_packing packed;
@@ -285,10 +356,11 @@ void run_fill(void* context, uint32_t index) {
 void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                     const optimize_environment& env, working_packing& p) {
     constexpr uint32_t none_chosen = 0xFFFFFFFF;
+    const optimize_environment share = half_of_the_time_left(env);
     working_packing nearest;
     for (uint32_t round = 0; round < exact_rounds; ++round) {
-        if (clock_ended(env))
-            return;
+        if (clock_ended(share))
+            break;
         ko_array<fill_task> tasks;
         for (uint32_t w = 0; w < round_jobs; ++w) {
             fill_task task;
@@ -296,11 +368,11 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
                                       n,
                                       capacity,
                                       bound,
-                                      exact_steps << round,
+                                      exact_steps << (2 * round),
                                       round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
-                                      env.clock_ms,
-                                      env.start_ms,
-                                      env.limit_ms};
+                                      share.clock_ms,
+                                      share.start_ms,
+                                      share.limit_ms};
             tasks.append(task);
         }
         run_parallel_tasks(tasks.count(), env.threads, run_fill, &tasks);
@@ -319,9 +391,9 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
                 (chosen == none_chosen || near.discs < tasks[chosen].nearest.discs))
                 chosen = w;
         }
-        nearest.disc_of.clear();
-        nearest.discs = 0;
+        // A round the clock cut short may have filled nothing: the last round's packing stays.
         if (chosen != none_chosen) {
+            nearest.disc_of.clear();
             const working_packing& near = tasks[chosen].nearest;
             for (uint32_t i = 0; i < n; ++i) nearest.disc_of.append(near.disc_of[i]);
             nearest.discs = near.discs;
@@ -407,8 +479,14 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             kept_score = score;
         }
     }
-    if (p.discs > outcome.lower_bound && n <= most_exact_items)
-        fill_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
+    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
+    // the fill settles most such lists of small capacities, which have so many exact fills
+    // that a cover takes longer to choose among them.
+    const uint32_t bound = outcome.lower_bound;
+    if (p.discs > bound && n <= most_exact_items)
+        fill_in_rounds(sizes, n, capacity, bound, environment, p);
+    if (p.discs > bound && wide(capacity) * bound == sum_of(sizes, n))
+        cover_in_rounds(sizes, n, capacity, bound, environment, p);
     outcome.ended_by_clock =
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();

@@ -295,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(known_optimum_case{"dvd_triplets_60", dvd, 20, 3},
                       known_optimum_case{"dvd_triplets_1002", dvd, 334, 3},
                       known_optimum_case{"small_capacity_triplets_120", 1000, 40, 3},
+                      known_optimum_case{"triplets_501_of_fewer_exact_fills", 100000, 167, 3},
                       known_optimum_case{"largest_capacity_triplets", INT64_MAX, 50, 3},
                       known_optimum_case{"dvd_discs_cut_in_up_to_4", dvd, 60, 4},
                       known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6}),

@@ -1,0 +1,43 @@
+// Packing a list whose total fills its discs exactly, not a byte to spare on any, as an exact
+// cover: every set of one to five groups that fills a disc exactly is listed once (the larger
+// ones by meeting pairs of groups in the middle), and Knuth's Algorithm X on dancing links picks
+// sets that hold every group once, always settling first the group that the fewest sets hold.
+// Groups in no such set, those of discs that take six groups or more, are left to the search
+// that goes back on its choices (exact_fill.h), which packs what the chosen sets leave. Bounded
+// by counts of steps, so that the same list always gives the same answer.
+#pragma once
+
+#include <cstdint>
+
+#include "greedy_packings.h"
+
+// The sets that fill a disc exactly, listed once for every search of the same list.
+struct fill_sets {
+    ko_value_array<uint32_t> order;      // group indices, lightest first (ties by index)
+    ko_value_array<int64_t> size;        // their sizes
+    ko_value_array<uint32_t> set_start;  // set s holds set_items[set_start[s]] up to set_start[s + 1]
+    ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
+};
+
+// Lists the sets of a list whose total is exactly `discs` full discs. False when it is not,
+// when the list is too long or has too many such sets for the method (small capacities give so
+// many exact fills that the other searches find one at once), or when the steps ran out.
+bool list_fill_sets(const int64_t* sizes, uint32_t count, int64_t capacity, uint32_t discs,
+                    uint64_t step_limit, fill_sets& out);
+
+struct exact_cover_job {
+    const fill_sets* sets;
+    int64_t capacity;
+    uint32_t discs;       // the packing sought uses exactly these discs
+    uint64_t step_limit;  // the search gives up after these steps
+    uint64_t seed;        // 0: the sets in the order listed; else in an order drawn from it
+    // The clock and the limit that end the search early (limit 0: none).
+    int32_t (*clock_ms)();
+    int32_t start_ms;
+    int32_t limit_ms;
+};
+
+// True when it found a packing on job.discs discs (written to `out`, by group index); false
+// when there is none of the sets listed or the steps or the clock ran out first. Raises the
+// ko_array errors when storage runs out.
+bool exact_cover_packing(const exact_cover_job& job, working_packing& out);

@@ -1,0 +1,118 @@
+#include "exact_cover.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+using sizes = std::vector<int64_t>;
+
+int32_t still_clock() {
+    return 0;
+}
+
+// Lists the fill sets and searches a cover with `seed`; true when one was found.
+bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
+           uint64_t steps = 1000000) {
+    fill_sets sets;
+    if (!list_fill_sets(s.data(), static_cast<uint32_t>(s.size()), capacity, discs, 10000000, sets))
+        return false;
+    exact_cover_job job{&sets, capacity, discs, steps, seed, still_clock, 0, 0};
+    return exact_cover_packing(job, p);
+}
+
+// Every group on one of exactly `discs` discs, each of them full to the byte.
+void expect_full_discs(const sizes& s, int64_t capacity, uint32_t discs, const working_packing& p) {
+    ASSERT_EQ(p.disc_of.count(), s.size());
+    ASSERT_EQ(p.discs, discs);
+    std::vector<__int128> load(discs, 0);
+    for (size_t i = 0; i < s.size(); ++i) {
+        ASSERT_LT(p.disc_of[static_cast<uint32_t>(i)], discs);
+        load[p.disc_of[static_cast<uint32_t>(i)]] += s[i];
+    }
+    for (__int128 l : load) EXPECT_TRUE(l == capacity);
+}
+
+// Triplets after Falkenauer's that fill discs of `capacity` exactly, and `cut` more discs each
+// cut into seven pieces (sets too large to be listed), shuffled.
+sizes triplets_and_cut_discs(uint32_t triplets, uint32_t cut, int64_t capacity, uint32_t seed) {
+    std::mt19937_64 rng(seed);
+    sizes s;
+    for (uint32_t t = 0; t < triplets; ++t) {
+        int64_t a = std::uniform_int_distribution<int64_t>(capacity / 100 * 38, capacity / 100 * 49)(rng);
+        int64_t b = std::uniform_int_distribution<int64_t>(capacity / 4, (capacity - a) / 2)(rng);
+        s.insert(s.end(), {a, b, capacity - a - b});
+    }
+    for (uint32_t d = 0; d < cut; ++d) {
+        std::vector<int64_t> cuts{0, capacity};
+        while (cuts.size() < 8) cuts.push_back(std::uniform_int_distribution<int64_t>(1, capacity - 1)(rng));
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k) s.push_back(cuts[k] - cuts[k - 1]);
+    }
+    std::shuffle(s.begin(), s.end(), rng);
+    return s;
+}
+
+TEST(exact_cover, packs_lists_that_fill_their_discs_exactly) {
+    struct cover_case {
+        const char* what;
+        sizes s;
+        int64_t capacity;
+        uint32_t discs;
+    };
+    const cover_case cases[] = {
+        {"a whole disc, pairs and a triple", {10, 6, 4, 3, 3, 4, 5, 5}, 10, 4},
+        {"sets of four and five", {1, 2, 3, 4, 1, 1, 2, 2, 4}, 10, 2},
+        {"sizes near the largest capacity", {INT64_MAX - 1, 1, INT64_MAX}, INT64_MAX, 2},
+        {"triplets", triplets_and_cut_discs(60, 0, 100000, 1), 100000, 60},
+        {"triplets of byte-sized discs", triplets_and_cut_discs(100, 0, 4706054144, 2), 4706054144,
+         100},
+        {"discs of seven pieces left to the fill", triplets_and_cut_discs(30, 3, 1000000000000, 3),
+         1000000000000, 33},
+    };
+    for (const cover_case& c : cases) {
+        for (uint64_t seed : {0ull, 11ull}) {
+            SCOPED_TRACE(c.what);
+            working_packing p;
+            ASSERT_TRUE(cover(c.s, c.capacity, c.discs, seed, p));
+            expect_full_discs(c.s, c.capacity, c.discs, p);
+        }
+    }
+}
+
+TEST(exact_cover, refuses_or_finds_nothing_where_no_cover_is) {
+    struct refusal {
+        const char* what;
+        sizes s;
+        int64_t capacity;
+        uint32_t discs;
+    };
+    const refusal cases[] = {
+        {"the total is not whole discs", {6, 4, 3}, 10, 2},
+        {"the total is whole discs, the sizes are not", {6, 6, 6, 2}, 10, 2},
+        {"an empty group", {0, 10}, 10, 1},
+        {"no group", {}, 10, 1},
+        // No two of the 45s fill a disc of 100, alone or with a third: three discs at least.
+        {"more groups that need a disc each than discs", {45, 45, 45, 20, 20, 25}, 100, 2},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        working_packing p;
+        EXPECT_FALSE(cover(c.s, c.capacity, c.discs, 0, p));
+    }
+}
+
+TEST(exact_cover, is_repeatable_and_gives_up_within_its_steps) {
+    const sizes s = triplets_and_cut_discs(80, 0, 100000, 5);
+    working_packing a, b;
+    ASSERT_TRUE(cover(s, 100000, 80, 3, a));
+    ASSERT_TRUE(cover(s, 100000, 80, 3, b));
+    for (uint32_t i = 0; i < a.disc_of.count(); ++i) ASSERT_EQ(a.disc_of[i], b.disc_of[i]);
+    working_packing none;
+    EXPECT_FALSE(cover(s, 100000, 80, 3, none, 10));
+}
+
+}  // namespace
