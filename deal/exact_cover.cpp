@@ -219,7 +219,8 @@ class cover_search {
 
     uint32_t alone_in(uint32_t r) const {
         uint32_t k = 0;
-        for (uint32_t m = sets.set_start[r]; m < sets.set_start[r + 1]; ++m) k += alone[sets.set_items[m]];
+        for (uint32_t m = sets.set_start[r]; m < sets.set_start[r + 1]; ++m)
+            k += alone[sets.set_items[m]];
         return k;
     }
 
@@ -347,8 +348,8 @@ class cover_search {
         const uint64_t steps = std::min(steps_left, leftover_steps);
         if (!step(steps))
             return false;
-        exact_fill_job fill{&sizes[0], sizes.count(), job.capacity, discs, steps, 0,
-                            job.clock_ms, job.start_ms, job.limit_ms};
+        exact_fill_job fill{&sizes[0], sizes.count(), job.capacity, discs,       steps,
+                            0,         job.clock_ms,  job.start_ms, job.limit_ms};
         working_packing nearest;
         return exact_fill_packing(fill, leftover_packing, nearest);
     }

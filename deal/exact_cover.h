@@ -13,9 +13,10 @@
 
 // The sets that fill a disc exactly, listed once for every search of the same list.
 struct fill_sets {
-    ko_value_array<uint32_t> order;      // group indices, lightest first (ties by index)
-    ko_value_array<int64_t> size;        // their sizes
-    ko_value_array<uint32_t> set_start;  // set s holds set_items[set_start[s]] up to set_start[s + 1]
+    ko_value_array<uint32_t> order;  // group indices, lightest first (ties by index)
+    ko_value_array<int64_t> size;    // their sizes
+    ko_value_array<uint32_t>
+        set_start;  // set s holds set_items[set_start[s]] up to set_start[s + 1]
     ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
 };
 

@@ -42,13 +42,15 @@ sizes triplets_and_cut_discs(uint32_t triplets, uint32_t cut, int64_t capacity, 
     std::mt19937_64 rng(seed);
     sizes s;
     for (uint32_t t = 0; t < triplets; ++t) {
-        int64_t a = std::uniform_int_distribution<int64_t>(capacity / 100 * 38, capacity / 100 * 49)(rng);
+        int64_t a =
+            std::uniform_int_distribution<int64_t>(capacity / 100 * 38, capacity / 100 * 49)(rng);
         int64_t b = std::uniform_int_distribution<int64_t>(capacity / 4, (capacity - a) / 2)(rng);
         s.insert(s.end(), {a, b, capacity - a - b});
     }
     for (uint32_t d = 0; d < cut; ++d) {
         std::vector<int64_t> cuts{0, capacity};
-        while (cuts.size() < 8) cuts.push_back(std::uniform_int_distribution<int64_t>(1, capacity - 1)(rng));
+        while (cuts.size() < 8)
+            cuts.push_back(std::uniform_int_distribution<int64_t>(1, capacity - 1)(rng));
         std::sort(cuts.begin(), cuts.end());
         for (size_t k = 1; k < cuts.size(); ++k) s.push_back(cuts[k] - cuts[k - 1]);
     }
