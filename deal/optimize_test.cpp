@@ -301,25 +301,29 @@ INSTANTIATE_TEST_SUITE_P(
                       known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6}),
     [](const ::testing::TestParamInfo<known_optimum_case>& info) { return info.param.name; });
 
-// A run that ends by itself gives the same packing on any number of threads.
+// A run that ends by itself gives the same packing on any number of threads: on a list the
+// fill settles, and on one (100 triplets of 100,000) that takes the exact cover.
 TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
-    std::mt19937_64 random(3);
-    sizes s = exact_triplets(random, 40, 1000);
-    ko_array<file_group> groups = groups_of(s);
-    std::vector<std::vector<uint32_t>> first;
-    for (uint32_t threads : {1u, 2u, 8u}) {
-        best_packing best = one_per_disc(groups);
-        optimized(groups, best, 1000, threads);
-        std::vector<uint32_t> layout;
-        for (uint32_t d = 0; d < best.best_discs.count(); ++d) {
-            for (uint32_t k = 0; k < best.best_discs[d].groups.count(); ++k)
-                layout.push_back(best.best_discs[d].groups[k]);
-            layout.push_back(0xFFFFFFFF);
+    for (const auto& list : {std::pair<int, int64_t>{40, 1000}, {100, 100000}}) {
+        std::mt19937_64 random(3);
+        sizes s = exact_triplets(random, list.first, list.second);
+        ko_array<file_group> groups = groups_of(s);
+        std::vector<std::vector<uint32_t>> first;
+        for (uint32_t threads : {1u, 2u, 8u}) {
+            best_packing best = one_per_disc(groups);
+            optimized(groups, best, list.second, threads);
+            EXPECT_EQ(best.best_discs.count(), uint32_t(list.first));
+            std::vector<uint32_t> layout;
+            for (uint32_t d = 0; d < best.best_discs.count(); ++d) {
+                for (uint32_t k = 0; k < best.best_discs[d].groups.count(); ++k)
+                    layout.push_back(best.best_discs[d].groups[k]);
+                layout.push_back(0xFFFFFFFF);
+            }
+            if (first.empty())
+                first.push_back(layout);
+            else
+                EXPECT_EQ(layout, first[0]) << threads << " threads";
         }
-        if (first.empty())
-            first.push_back(layout);
-        else
-            EXPECT_EQ(layout, first[0]) << threads << " threads";
     }
 }
 
