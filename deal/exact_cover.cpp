@@ -24,8 +24,12 @@ struct pair_of {
 
 class set_lister {
   public:
-    set_lister(int64_t capacity, uint64_t step_limit, fill_sets& out)
-        : capacity(capacity), steps_left(step_limit), out(out), size(out.size) {}
+    set_lister(const fill_set_listing& listing, fill_sets& out)
+        : listing(listing),
+          capacity(listing.capacity),
+          steps_left(listing.step_limit),
+          out(out),
+          size(out.size) {}
 
     // Every set of one to five groups whose sizes sum to the capacity exactly, each once, its
     // positions rising. False when there are too many or the steps ran out.
@@ -102,6 +106,11 @@ class set_lister {
         if (steps_left == 0)
             return false;
         --steps_left;
+        if ((steps_left & 4095) == 0 && listing.limit_ms != 0 &&
+            listing.clock_ms() - listing.start_ms > listing.limit_ms) {
+            steps_left = 0;
+            return false;
+        }
         return true;
     }
 
@@ -160,6 +169,7 @@ class set_lister {
         return true;
     }
 
+    const fill_set_listing& listing;
     int64_t capacity;
     uint64_t steps_left;
     fill_sets& out;
@@ -370,8 +380,11 @@ class cover_search {
 
 }  // namespace
 
-bool list_fill_sets(const int64_t* sizes, uint32_t count, int64_t capacity, uint32_t discs,
-                    uint64_t step_limit, fill_sets& out) {
+bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
+    const int64_t* sizes = listing.sizes;
+    const uint32_t count = listing.count;
+    const int64_t capacity = listing.capacity;
+    const uint32_t discs = listing.discs;
     out.order.clear();
     out.size.clear();
     out.set_start.clear();
@@ -391,7 +404,7 @@ bool list_fill_sets(const int64_t* sizes, uint32_t count, int64_t capacity, uint
         return sizes[a] != sizes[b] ? sizes[a] < sizes[b] : a < b;
     });
     for (uint32_t k = 0; k < count; ++k) out.size.append(sizes[out.order[k]]);
-    set_lister lister(capacity, step_limit, out);
+    set_lister lister(listing, out);
     return lister.list();
 }
 

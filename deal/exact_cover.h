@@ -20,11 +20,23 @@ struct fill_sets {
     ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
 };
 
+struct fill_set_listing {
+    const int64_t* sizes;
+    uint32_t count;
+    int64_t capacity;
+    uint32_t discs;
+    uint64_t step_limit;  // the listing gives up after these steps
+    // The clock and the limit that end the listing early (limit 0: none).
+    int32_t (*clock_ms)();
+    int32_t start_ms;
+    int32_t limit_ms;
+};
+
 // Lists the sets of a list whose total is exactly `discs` full discs. False when it is not,
 // when the list is too long or has too many such sets for the method (small capacities give so
-// many exact fills that the other searches find one at once), or when the steps ran out.
-bool list_fill_sets(const int64_t* sizes, uint32_t count, int64_t capacity, uint32_t discs,
-                    uint64_t step_limit, fill_sets& out);
+// many exact fills that the other searches find one at once), or when the steps or the clock
+// ran out.
+bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
 
 struct exact_cover_job {
     const fill_sets* sets;

@@ -18,7 +18,9 @@ int32_t still_clock() {
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
            uint64_t steps = 1000000) {
     fill_sets sets;
-    if (!list_fill_sets(s.data(), static_cast<uint32_t>(s.size()), capacity, discs, 10000000, sets))
+    const fill_set_listing listing{
+        s.data(), static_cast<uint32_t>(s.size()), capacity, discs, 10000000, still_clock, 0, 0};
+    if (!list_fill_sets(listing, sets))
         return false;
     exact_cover_job job{&sets, capacity, discs, steps, seed, still_clock, 0, 0};
     return exact_cover_packing(job, p);

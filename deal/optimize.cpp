@@ -307,7 +307,9 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                      const optimize_environment& env, working_packing& p) {
     const optimize_environment share = half_of_the_time_left(env);
     fill_sets sets;
-    if (!list_fill_sets(sizes, n, capacity, bound, listing_steps, sets))
+    const fill_set_listing listing{
+        sizes, n, capacity, bound, listing_steps, env.clock_ms, share.start_ms, share.limit_ms};
+    if (!list_fill_sets(listing, sets))
         return;
     for (uint32_t round = 0; round < cover_rounds; ++round) {
         if (clock_ended(share))
