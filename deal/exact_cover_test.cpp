@@ -60,52 +60,38 @@ sizes triplets_and_cut_discs(uint32_t triplets, uint32_t cut, int64_t capacity, 
     return s;
 }
 
-TEST(exact_cover, packs_lists_that_fill_their_discs_exactly) {
+TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
     struct cover_case {
         const char* what;
         sizes s;
         int64_t capacity;
         uint32_t discs;
+        bool found;
     };
     const cover_case cases[] = {
-        {"a whole disc, pairs and a triple", {10, 6, 4, 3, 3, 4, 5, 5}, 10, 4},
-        {"sets of four and five", {1, 2, 3, 4, 1, 1, 2, 2, 4}, 10, 2},
-        {"sizes near the largest capacity", {INT64_MAX - 1, 1, INT64_MAX}, INT64_MAX, 2},
-        {"triplets", triplets_and_cut_discs(60, 0, 100000, 1), 100000, 60},
+        {"a whole disc, pairs and a triple", {10, 6, 4, 3, 3, 4, 5, 5}, 10, 4, true},
+        {"sets of four and five", {1, 2, 3, 4, 1, 1, 2, 2, 4}, 10, 2, true},
+        {"sizes near the largest capacity", {INT64_MAX - 1, 1, INT64_MAX}, INT64_MAX, 2, true},
+        {"triplets", triplets_and_cut_discs(60, 0, 100000, 1), 100000, 60, true},
         {"triplets of byte-sized discs", triplets_and_cut_discs(100, 0, 4706054144, 2), 4706054144,
-         100},
+         100, true},
         {"discs of seven pieces left to the fill", triplets_and_cut_discs(30, 3, 1000000000000, 3),
-         1000000000000, 33},
+         1000000000000, 33, true},
+        {"the total is not whole discs", {6, 4, 3}, 10, 2, false},
+        {"the total is whole discs, the sizes are not", {6, 6, 6, 2}, 10, 2, false},
+        {"an empty group", {0, 10}, 10, 1, false},
+        {"no group", {}, 10, 1, false},
+        // No two of the 45s fill a disc of 100, alone or with a third: three discs at least.
+        {"more groups that need a disc each than discs", {45, 45, 45, 20, 20, 25}, 100, 2, false},
     };
     for (const cover_case& c : cases) {
         for (uint64_t seed : {0ull, 11ull}) {
             SCOPED_TRACE(c.what);
             working_packing p;
-            ASSERT_TRUE(cover(c.s, c.capacity, c.discs, seed, p));
-            expect_full_discs(c.s, c.capacity, c.discs, p);
+            ASSERT_EQ(cover(c.s, c.capacity, c.discs, seed, p), c.found);
+            if (c.found)
+                expect_full_discs(c.s, c.capacity, c.discs, p);
         }
-    }
-}
-
-TEST(exact_cover, refuses_or_finds_nothing_where_no_cover_is) {
-    struct refusal {
-        const char* what;
-        sizes s;
-        int64_t capacity;
-        uint32_t discs;
-    };
-    const refusal cases[] = {
-        {"the total is not whole discs", {6, 4, 3}, 10, 2},
-        {"the total is whole discs, the sizes are not", {6, 6, 6, 2}, 10, 2},
-        {"an empty group", {0, 10}, 10, 1},
-        {"no group", {}, 10, 1},
-        // No two of the 45s fill a disc of 100, alone or with a third: three discs at least.
-        {"more groups that need a disc each than discs", {45, 45, 45, 20, 20, 25}, 100, 2},
-    };
-    for (const refusal& c : cases) {
-        SCOPED_TRACE(c.what);
-        working_packing p;
-        EXPECT_FALSE(cover(c.s, c.capacity, c.discs, 0, p));
     }
 }
 

@@ -279,6 +279,20 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
     return clock_ended(env);
 }
 
+// The packing of the first task of a round that found one replaces `p`; false when none did.
+template <class task_list>
+bool take_first_found(const task_list& tasks, uint32_t n, working_packing& p) {
+    for (uint32_t w = 0; w < tasks.count(); ++w) {
+        if (tasks[w].found) {
+            p.disc_of.clear();
+            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
+            p.discs = tasks[w].packed.discs;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The environment of a phase that may take half of the time left, so that the phases after
 // it always get the rest.
 optimize_environment half_of_the_time_left(const optimize_environment& env) {
@@ -328,14 +342,8 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
             tasks.append(task);
         }
         run_parallel_tasks(tasks.count(), env.threads, run_cover, &tasks);
-        for (uint32_t w = 0; w < tasks.count(); ++w) {
-            if (tasks[w].found) {
-                p.disc_of.clear();
-                for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
-                p.discs = tasks[w].packed.discs;
-                return;
-            }
-        }
+        if (take_first_found(tasks, n, p))
+            return;
     }
 }
 
@@ -378,14 +386,8 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
             tasks.append(task);
         }
         run_parallel_tasks(tasks.count(), env.threads, run_fill, &tasks);
-        for (uint32_t w = 0; w < tasks.count(); ++w) {
-            if (tasks[w].found) {
-                p.disc_of.clear();
-                for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
-                p.discs = tasks[w].packed.discs;
-                return;
-            }
-        }
+        if (take_first_found(tasks, n, p))
+            return;
         uint32_t chosen = none_chosen;
         for (uint32_t w = 0; w < tasks.count(); ++w) {
             const working_packing& near = tasks[w].nearest;
