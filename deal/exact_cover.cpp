@@ -117,7 +117,11 @@ class set_lister {
     bool add_set(const uint32_t* items, uint32_t count) {
         if (out.set_start.count() > most_sets_per_group * size.count())
             return false;
-        for (uint32_t k = 0; k < count; ++k) out.set_items.append(items[k]);
+        const uint32_t set = out.set_start.count() - 1;
+        for (uint32_t k = 0; k < count; ++k) {
+            out.set_items.append(items[k]);
+            out.set_of.append(set);
+        }
         out.set_start.append(out.set_items.count());
         return true;
     }
@@ -234,8 +238,10 @@ class cover_search {
         return k;
     }
 
-    // Dancing links: node 0 the root, 1 to columns the column heads, then the sets' nodes.
-    // A column is a group that some set holds.
+    // Dancing links: node 0 the root, 1 to columns the column heads, then one node for each
+    // group of each set, in the order the sets are listed, so that a set's nodes lie side by
+    // side and only the links between sets of a column are stored (the searches of one list
+    // share the rest). A column is a group that some set holds.
     void build_links() {
         const uint32_t n = size.count();
         for (uint32_t k = 0; k < n; ++k) column_of.append(none);
@@ -244,59 +250,64 @@ class cover_search {
             if (column_of[sets.set_items[m]] == none)
                 column_of[sets.set_items[m]] = ++columns;
         }
+        first_node = columns + 1;
         for (uint32_t node = 0; node <= columns; ++node) {
             left.append(node == 0 ? columns : node - 1);
             right.append(node == columns ? 0 : node + 1);
+            column_size.append(0);
+        }
+        for (uint32_t node = 0; node < first_node + sets.set_items.count(); ++node) {
             up.append(node);
             down.append(node);
-            column.append(node);
-            row_of.append(none);
-            column_size.append(0);
         }
         // With a seed the sets are linked in an order drawn from it, so that searches of
         // different seeds try a group's sets in different orders.
-        ko_value_array<uint32_t> rows;
-        for (uint32_t r = 0; r + 1 < sets.set_start.count(); ++r) rows.append(r);
+        ko_value_array<uint32_t> order;
+        for (uint32_t r = 0; r + 1 < sets.set_start.count(); ++r) order.append(r);
         splitmix64 draws(job.seed);
-        for (uint32_t k = rows.count(); job.seed != 0 && k > 1; --k)
-            std::swap(rows[k - 1], rows[draws.below(k)]);
-        for (uint32_t q = 0; q < rows.count(); ++q) {
-            const uint32_t r = rows[q];
-            const uint32_t first = left.count();
+        for (uint32_t k = order.count(); job.seed != 0 && k > 1; --k)
+            std::swap(order[k - 1], order[draws.below(k)]);
+        for (uint32_t q = 0; q < order.count(); ++q) {
+            const uint32_t r = order[q];
             for (uint32_t m = sets.set_start[r]; m < sets.set_start[r + 1]; ++m) {
-                const uint32_t node = left.count(), head = column_of[sets.set_items[m]];
-                left.append(m == sets.set_start[r] ? node : node - 1);
-                right.append(first);
-                if (m > sets.set_start[r])
-                    right[node - 1] = node;
-                left[first] = node;
-                up.append(up[head]);
-                down.append(head);
+                const uint32_t node = first_node + m, head = column_of[sets.set_items[m]];
+                up[node] = up[head];
+                down[node] = head;
                 down[up[head]] = node;
                 up[head] = node;
-                column.append(head);
-                row_of.append(r);
                 ++column_size[head];
             }
         }
+    }
+
+    uint32_t column_at(uint32_t node) const { return column_of[sets.set_items[node - first_node]]; }
+    uint32_t set_at(uint32_t node) const { return sets.set_of[node - first_node]; }
+    // The next and the previous node of the same set, round its end.
+    uint32_t next_in_set(uint32_t node) const {
+        const uint32_t m = node - first_node, r = sets.set_of[m];
+        return m + 1 == sets.set_start[r + 1] ? first_node + sets.set_start[r] : node + 1;
+    }
+    uint32_t previous_in_set(uint32_t node) const {
+        const uint32_t m = node - first_node, r = sets.set_of[m];
+        return m == sets.set_start[r] ? first_node + sets.set_start[r + 1] - 1 : node - 1;
     }
 
     void cover(uint32_t c) {
         right[left[c]] = right[c];
         left[right[c]] = left[c];
         for (uint32_t i = down[c]; i != c; i = down[i]) {
-            for (uint32_t j = right[i]; j != i; j = right[j]) {
+            for (uint32_t j = next_in_set(i); j != i; j = next_in_set(j)) {
                 down[up[j]] = down[j];
                 up[down[j]] = up[j];
-                --column_size[column[j]];
+                --column_size[column_at(j)];
             }
         }
     }
 
     void uncover(uint32_t c) {
         for (uint32_t i = up[c]; i != c; i = up[i]) {
-            for (uint32_t j = left[i]; j != i; j = left[j]) {
-                ++column_size[column[j]];
+            for (uint32_t j = previous_in_set(i); j != i; j = previous_in_set(j)) {
+                ++column_size[column_at(j)];
                 down[up[j]] = j;
                 up[down[j]] = j;
             }
@@ -322,12 +333,13 @@ class cover_search {
         for (uint32_t r = down[c]; r != c; r = down[r]) {
             if (!step())
                 break;
-            chosen.append(row_of[r]);
-            const uint32_t alone_here = alone_in(row_of[r]);
+            chosen.append(set_at(r));
+            const uint32_t alone_here = alone_in(set_at(r));
             alone_left -= alone_here;
-            for (uint32_t j = right[r]; j != r; j = right[j]) cover(column[j]);
+            for (uint32_t j = next_in_set(r); j != r; j = next_in_set(j)) cover(column_at(j));
             const bool found = search();
-            for (uint32_t j = left[r]; j != r; j = left[j]) uncover(column[j]);
+            for (uint32_t j = previous_in_set(r); j != r; j = previous_in_set(j))
+                uncover(column_at(j));
             alone_left += alone_here;
             if (found)
                 return true;
@@ -369,10 +381,13 @@ class cover_search {
     const ko_value_array<int64_t>& size;  // the sizes in the sets' order
     uint64_t steps_left;
     uint64_t clock_reads = 0;
-    ko_value_array<uint32_t> column_of;  // per position: its column, or none
-    ko_value_array<uint32_t> left, right, up, down, column, row_of, column_size;
-    ko_value_array<uint32_t> chosen;    // sets
-    ko_value_array<uint32_t> leftover;  // positions in no set
+    ko_value_array<uint32_t> column_of;    // per position: its column, or none
+    uint32_t first_node = 0;               // of the sets' nodes
+    ko_value_array<uint32_t> left, right;  // between column heads
+    ko_value_array<uint32_t> up, down;     // between the nodes of a column
+    ko_value_array<uint32_t> column_size;  // sets left per column
+    ko_value_array<uint32_t> chosen;       // sets
+    ko_value_array<uint32_t> leftover;     // positions in no set
     working_packing leftover_packing;
     ko_value_array<uint8_t> alone;  // per position
     uint32_t alone_left = 0;        // of them, on no chosen set
@@ -389,6 +404,7 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     out.size.clear();
     out.set_start.clear();
     out.set_items.clear();
+    out.set_of.clear();
     if (count == 0 || count > most_groups || capacity <= 0 || discs == 0)
         return false;
     wide total = 0;

@@ -18,6 +18,7 @@ struct fill_sets {
     ko_value_array<uint32_t>
         set_start;  // set s holds set_items[set_start[s]] up to set_start[s + 1]
     ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
+    ko_value_array<uint32_t> set_of;     // for each of set_items, its set
 };
 
 struct fill_set_listing {
