@@ -16,11 +16,13 @@ constexpr uint32_t most_pairs = 1u << 19;
 // Steps the search through the groups left after a cover may take, each time it runs.
 constexpr uint64_t leftover_steps = 4000000;
 
-// Two groups by their positions in the rising sizes, low < high.
+// Two groups by their positions in the rising sizes, low < high; 16 bits each, since a list
+// has at most most_groups groups, to keep the pairs of a long list small.
 struct pair_of {
-    uint32_t low;
-    uint32_t high;
+    uint16_t low;
+    uint16_t high;
 };
+static_assert(most_groups <= 65536, "positions of a pair fit 16 bits");
 
 class set_lister {
   public:
@@ -78,7 +80,7 @@ class set_lister {
                     return true;
                 if (!step())
                     return false;
-                pairs.append(pair_of{i, j});
+                pairs.append(pair_of{static_cast<uint16_t>(i), static_cast<uint16_t>(j)});
             }
         }
         if (pairs.count() < 2)
