@@ -75,7 +75,7 @@ class set_lister {
             return true;  // no four groups fit a disc
         ko_value_array<pair_of> pairs;
         for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t j = i + 1; j < n && size[i] + size[j] < c; ++j) {
+            for (uint32_t j = i + 1; j < n && wide(size[i]) + size[j] < c; ++j) {
                 if (pairs.count() == most_pairs)
                     return true;
                 if (!step())
@@ -155,7 +155,7 @@ class set_lister {
                 continue;
             const int64_t first_sum = sum(first);
             while (high > 0 && wide(first_sum) + sum(pairs[high - 1]) > target) --high;
-            for (uint32_t b = high; b-- > 0 && first_sum + sum(pairs[b]) == target;) {
+            for (uint32_t b = high; b-- > 0 && wide(first_sum) + sum(pairs[b]) == target;) {
                 if (!step())
                     return false;
                 const pair_of& second = pairs[b];
