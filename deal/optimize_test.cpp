@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<known_optimum_case>& info) { return info.param.name; });
 
 // A run that ends by itself gives the same packing on any number of threads: on a list the
-// fill settles, and on one (100 triplets of 100,000) that takes the exact cover.
+// fill settles, and on one (120 triplets of 100,000) that takes the exact cover.
 TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
-    for (const auto& list : {std::pair<int, int64_t>{40, 1000}, {100, 100000}}) {
+    for (const auto& list : {std::pair<int, int64_t>{40, 1000}, {120, 100000}}) {
         std::mt19937_64 random(3);
         sizes s = exact_triplets(random, list.first, list.second);
         ko_array<file_group> groups = groups_of(s);
