@@ -34,7 +34,7 @@ constexpr uint32_t exact_rounds = 3;
 // Lists whose total fills the bound's discs exactly are then packed as an exact cover, in
 // rounds of seeded searches of these steps, four times more each round.
 constexpr uint64_t cover_steps = 1000000;
-constexpr uint64_t listing_steps = 200000000;  // about a second at most
+constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
 constexpr uint32_t cover_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
