@@ -15,8 +15,8 @@
 struct fill_sets {
     ko_value_array<uint32_t> order;  // group indices, lightest first (ties by index)
     ko_value_array<int64_t> size;    // their sizes
-    ko_value_array<uint32_t>
-        set_start;  // set s holds set_items[set_start[s]] up to set_start[s + 1]
+    // Set s holds set_items[set_start[s]] up to, not including, set_items[set_start[s + 1]].
+    ko_value_array<uint32_t> set_start;
     ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
     ko_value_array<uint32_t> set_of;     // for each of set_items, its set
 };
@@ -52,6 +52,6 @@ struct exact_cover_job {
 };
 
 // True when it found a packing on job.discs discs (written to `out`, by group index); false
-// when there is none of the sets listed or the steps or the clock ran out first. Raises the
-// ko_array errors when storage runs out.
+// when the sets listed and the fill of the groups in none of them give none, or the steps or
+// the clock ran out first. Raises the ko_array errors when storage runs out.
 bool exact_cover_packing(const exact_cover_job& job, working_packing& out);
