@@ -10,6 +10,9 @@ namespace {
 __extension__ typedef __int128 wide;
 
 constexpr uint32_t none = 0xFFFFFFFF;
+// Longer lists, or lists with more fill sets per group, are left to the other methods: small
+// capacities give so many exact fills that those find one at once. Lists with more pairs of
+// groups than most_pairs get no sets of four or five.
 constexpr uint32_t most_groups = 2000;
 constexpr uint32_t most_sets_per_group = 8;
 constexpr uint32_t most_pairs = 1u << 19;
