@@ -163,7 +163,7 @@ for family in "${families[@]}"; do
     "$bin/sizelist_gen" items "$work/sizelist.txt" >"$work/items.txt"
     optimum=$("$bin/sizelist_gen" optimum "$generator" "$files" "$seed" "$capacity")
     bounds=$("$bin/sizelist_gen" bounds "$work/sizelist.txt" "$capacity")
-    reference=$(sed 's/.* best=\([0-9]*\).*/\1/' <<<"$bounds")
+    reference=$(sed 's/.* lp=\([0-9]*\).*/\1/' <<<"$bounds")
     if [ "$optimum" != 0 ]; then reference=$optimum; known=1; fi
     deal_run "deal"
     # shellcheck disable=SC2086  # the option text is split into its words on purpose
@@ -179,5 +179,5 @@ for family in "${families[@]}"; do
     fi
   done < <(instances "$family")
   if [ "$known" = 1 ]; then summary "$family" "the optimum each list is built with"
-  else summary "$family" "deal's best lower bound"; fi
+  else summary "$family" "the best lower bound (deal's, with the linear relaxation)"; fi
 done

@@ -2,6 +2,7 @@
 // folders and of the literature's classes, tells a list's known optimum and lower bounds, checks an
 // assignment against its list, and turns a list into one "size name" line per group for the packers
 // it is compared with.
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "bounds.h"
 #include "ko_error.h"
 #include "lower_bounds.h"
+#include "lp_bound.h"
 #include "packing_check.h"
 #include "size_families.h"
 
@@ -23,7 +25,9 @@ int usage() {
         "usage: sizelist_gen make FAMILY FILES [SEED [CAPACITY]]   size list on standard output\n"
         "       sizelist_gen optimum FAMILY FILES [SEED [CAPACITY]] its fewest discs, 0: unknown\n"
         "       sizelist_gen bounds SIZELIST CAPACITY              groups, files, total, L1, L2,\n"
-        "                                                          best (deal's lower bounds)\n"
+        "                                                          best (deal's lower bounds), lp\n"
+        "                                                          (that and the linear "
+        "relaxation)\n"
         "       sizelist_gen check SIZELIST C1 CAPACITY            discs of a valid assignment\n"
         "       sizelist_gen items SIZELIST                        one 'size name' line per group\n"
         "families:",
@@ -100,18 +104,24 @@ int bounds(int argc, char** argv) {
     }
     const int64_t* sizes = totals.empty() ? nullptr : totals.data();
     const uint32_t n = static_cast<uint32_t>(totals.size());
-    uint32_t l1, l2, best;
+    uint32_t l1, l2, best, lp;
     try {
         l1 = bound_l1(sizes, n, capacity);
         l2 = bound_l2(sizes, n, capacity);
         best = best_lower_bound(sizes, n, capacity);
+        // The relaxation with more work than deal's optimizing mode gives it, for a reference
+        // of its own.
+        std::atomic<uint32_t> unlimited{UINT32_MAX};
+        lp = lp_lower_bound(
+            lp_bound_job{sizes, n, capacity, best, &unlimited, 30000000000ull, nullptr, 0, 0},
+            nullptr);
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
                      e.source_line);
         return 1;
     }
-    std::printf("groups=%zu files=%zu total=%lld l1=%u l2=%u best=%u\n", groups.size(), files,
-                static_cast<long long>(total), l1, l2, best);
+    std::printf("groups=%zu files=%zu total=%lld l1=%u l2=%u best=%u lp=%u\n", groups.size(), files,
+                static_cast<long long>(total), l1, l2, best, lp);
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #include "optimize.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "disc_reduction.h"
 #include "exact_cover.h"
 #include "exact_fill.h"
 #include "greedy_packings.h"
 #include "lower_bounds.h"
+#include "lp_bound.h"
 #include "parallel_tasks.h"
 #include "platform.h"
 #include "trials.h"
@@ -219,10 +221,15 @@ bool clock_ended(const optimize_environment& env) {
 
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
 // most_idle_rounds rounds in a row save nothing.
+// `raised` holds a bound that may rise while the rounds run, read as each round begins; the jobs
+// themselves are given only `bound`, so that a round's packing never depends on when it rose.
+// `packed` follows the discs of `p`.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                      const std::atomic<uint32_t>& raised, std::atomic<uint32_t>& packed,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
+    for (uint32_t round = 0;
+         p.discs > std::max(bound, raised.load()) && (env.limit_ms != 0 || idle < most_idle_rounds);
          ++round) {
         if (clock_ended(env))
             return true;
@@ -269,8 +276,10 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
         }
         const round_job& job = context.jobs[chosen];
         const bool saved = whole ? job.result < p.discs : job.result < job.discs;
-        if (saved)
+        if (saved) {
             merge_part(job, p);
+            packed.store(p.discs);
+        }
         idle = saved ? 0 : idle + 1;
         for (uint32_t j = 0; j < context.jobs.count(); ++j)
             if (context.jobs[j].timed_out)
@@ -410,6 +419,83 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
     }
 }
 
+// Lists of up to this many groups get the bound of the linear relaxation, of this much work
+// (about six seconds).
+constexpr uint32_t most_lp_items = 20000;
+constexpr uint64_t lp_work = 24000000000ull;
+
+// The searches that repack the list, beside the bound of the linear relaxation, which may end
+// the disc reduction by proving its packing optimal. The searches never read the bound but as
+// a round of the reduction begins, so that their packing does not depend on when it rose.
+struct repacking {
+    const int64_t* sizes;
+    uint32_t n;
+    int64_t capacity;
+    uint32_t bound;
+    optimize_environment search_env;
+    lp_bound_job lp;
+    working_packing* p;
+    std::atomic<uint32_t> raised;
+    std::atomic<uint32_t> packed;
+    bool ended_by_clock = false;
+};
+
+void repack(repacking& r) {
+    working_packing& p = *r.p;
+    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
+    // the fill settles most such lists of small capacities, which have so many exact fills
+    // that a cover takes longer to choose among them.
+    if (p.discs > r.bound && r.n <= most_exact_items)
+        fill_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.search_env, p);
+    if (p.discs > r.bound && wide(r.capacity) * r.bound == sum_of(r.sizes, r.n))
+        cover_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.search_env, p);
+    r.packed.store(p.discs);
+    r.ended_by_clock =
+        reduce_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.raised, r.packed, r.search_env, p);
+}
+
+void run_repacking_or_bound(void* context, uint32_t index) {
+    repacking& r = *static_cast<repacking*>(context);
+    if (index == 1)
+        lp_lower_bound(r.lp, &r.raised);
+    else
+        repack(r);
+}
+
+// Repacks `p` towards `bound`, which it raises to the bound of the linear relaxation when that
+// is higher. On one thread the bound comes first, within a third of the time left.
+bool repack_with_bound(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t& bound,
+                       const optimize_environment& env, working_packing& p) {
+    repacking r;
+    r.sizes = sizes;
+    r.n = n;
+    r.capacity = capacity;
+    r.bound = bound;
+    r.search_env = env;
+    r.p = &p;
+    r.raised.store(bound);
+    r.packed.store(p.discs);
+    const bool with_lp = p.discs > bound && n <= most_lp_items;
+    optimize_environment lp_env = env;
+    if (env.threads == 1 && env.limit_ms != 0) {
+        const int32_t used = env.clock_ms() - env.start_ms;
+        lp_env.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / 3;
+    }
+    r.lp = lp_bound_job{sizes,          n,       capacity,        bound,
+                        &r.packed,      lp_work, lp_env.clock_ms, lp_env.start_ms,
+                        lp_env.limit_ms};
+    if (with_lp && env.threads > 1) {
+        r.search_env.threads = env.threads - 1;
+        run_parallel_tasks(2, 2, run_repacking_or_bound, &r);
+    } else {
+        if (with_lp)
+            run_repacking_or_bound(&r, 1);
+        run_repacking_or_bound(&r, 0);
+    }
+    bound = std::max(bound, r.raised.load());
+    return r.ended_by_clock;
+}
+
 void discs_of(const working_packing& p, const int64_t* totals, ko_array<disc>& discs) {
     discs.resize(p.discs);
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
@@ -483,16 +569,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             kept_score = score;
         }
     }
-    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
-    // the fill settles most such lists of small capacities, which have so many exact fills
-    // that a cover takes longer to choose among them.
-    const uint32_t bound = outcome.lower_bound;
-    if (p.discs > bound && n <= most_exact_items)
-        fill_in_rounds(sizes, n, capacity, bound, environment, p);
-    if (p.discs > bound && wide(capacity) * bound == sum_of(sizes, n))
-        cover_in_rounds(sizes, n, capacity, bound, environment, p);
     outcome.ended_by_clock =
-        reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
+        repack_with_bound(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
     discs_of(p, sizes, candidate);
     const wide score = packing_score(candidate, threshold);

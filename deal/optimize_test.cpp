@@ -301,6 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                       known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6}),
     [](const ::testing::TestParamInfo<known_optimum_case>& info) { return info.param.name; });
 
+// The groups of every disc in turn, each disc closed by 0xFFFFFFFF.
+std::vector<uint32_t> layout_of(const best_packing& best) {
+    std::vector<uint32_t> layout;
+    for (uint32_t d = 0; d < best.best_discs.count(); ++d) {
+        for (uint32_t k = 0; k < best.best_discs[d].groups.count(); ++k)
+            layout.push_back(best.best_discs[d].groups[k]);
+        layout.push_back(0xFFFFFFFF);
+    }
+    return layout;
+}
+
 // A run that ends by itself gives the same packing on any number of threads: on a list the
 // fill settles, and on one (120 triplets of 100,000) that takes the exact cover.
 TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
@@ -313,17 +324,31 @@ TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
             best_packing best = one_per_disc(groups);
             optimized(groups, best, list.second, threads);
             EXPECT_EQ(best.best_discs.count(), uint32_t(list.first));
-            std::vector<uint32_t> layout;
-            for (uint32_t d = 0; d < best.best_discs.count(); ++d) {
-                for (uint32_t k = 0; k < best.best_discs[d].groups.count(); ++k)
-                    layout.push_back(best.best_discs[d].groups[k]);
-                layout.push_back(0xFFFFFFFF);
-            }
+            const std::vector<uint32_t> layout = layout_of(best);
             if (first.empty())
                 first.push_back(layout);
             else
                 EXPECT_EQ(layout, first[0]) << threads << " threads";
         }
+    }
+}
+
+// A list whose optimum lies above the combinatorial bounds: the bound of the linear relaxation
+// proves the packing optimal, and the packing is the same on any number of threads.
+TEST(optimize_packing, ProvesAnOptimumAboveTheCombinatorialBounds) {
+    ko_array<file_group> groups = groups_of(tight_fifty_sizes());
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t threads : {1u, 2u, 8u}) {
+        best_packing best = searched(groups, 100000);
+        const optimize_outcome outcome = optimized(groups, best, 100000, threads);
+        expect_valid(groups, best.best_discs, 100000);
+        EXPECT_EQ(outcome.lower_bound, 19u);
+        EXPECT_TRUE(outcome.proven_optimal);
+        const std::vector<uint32_t> layout = layout_of(best);
+        if (first.empty())
+            first.push_back(layout);
+        else
+            EXPECT_EQ(layout, first[0]) << threads << " threads";
     }
 }
 

@@ -1,0 +1,394 @@
+#include "lp_bound.h"
+
+#include <algorithm>
+
+#include "ko_array.h"
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+// Sizes kept as rows of the relaxation: their inverse basis is most_rows squared doubles (2 MB).
+constexpr uint32_t most_rows = 512;
+// Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
+constexpr int64_t least_part = 16;
+// Sets priced once are kept for later pricing, up to this many, and a pricing keeps at most
+// found_per_pricing of those it meets.
+constexpr uint32_t most_pooled = 20000;
+constexpr uint32_t found_per_pricing = 64;
+constexpr double tolerance = 1e-9;
+constexpr int64_t dual_scale = int64_t(1) << 40;  // a dual of 1 in the integer proof
+constexpr uint64_t proof_steps = 50000000;
+// A pricing that needs more steps than this gives the work up: on lists of many small sizes the
+// search for a set can grow without end, and the bound matters little there.
+constexpr uint64_t pricing_steps = 200000000;
+constexpr uint64_t work_per_step = 8;  // a step of the pricing costs about eight pivot updates
+constexpr uint32_t dual_refresh = 64;  // pivots between fresh computations of the duals
+
+struct dense_row {
+    ko_value_array<double> v;
+};
+
+// The heaviest set by the duals y: a depth-first search over the sizes of positive dual in
+// falling dual per byte, which stops at a size whose ratio cannot lift the rest of the disc
+// above the best set. Only sets above 1 are sought: a pricing that finds none proves 1.
+struct pricing_search {
+    const int64_t* w;
+    const uint32_t* d;
+    const double* y;
+    ko_value_array<uint32_t> order;
+    ko_value_array<double> ratio;
+    // From each position of `order` on: the largest dual and the smallest size, which bound the
+    // groups the room still takes and what they weigh.
+    ko_value_array<double> most_dual;
+    ko_value_array<int64_t> least_size;
+    ko_value_array<uint32_t> taken;  // copies of each row in the set being built
+    ko_value_array<uint16_t> stack;  // its rows, one entry per copy
+    ko_value_array<uint16_t> best_set;
+    double best = 1.0;
+    uint64_t steps = 0;
+    uint64_t step_limit = 0;
+    bool out_of_steps = false;
+    // Sets above 1 met on the way, one after another, as rows of a copy each.
+    ko_value_array<uint16_t>* pool_rows;
+    ko_value_array<uint32_t>* pool_start;
+    uint32_t found = 0;
+
+    void prepare(uint32_t m) {
+        order.clear();
+        ratio.clear();
+        for (uint32_t r = 0; r < m; ++r)
+            if (y[r] > tolerance)
+                order.append(r);
+        if (order.count() != 0) {
+            std::sort(&order[0], &order[0] + order.count(), [this](uint32_t a, uint32_t b) {
+                const double ra = y[a] / static_cast<double>(w[a]);
+                const double rb = y[b] / static_cast<double>(w[b]);
+                return ra != rb ? ra > rb : a < b;
+            });
+        }
+        for (uint32_t j = 0; j < order.count(); ++j)
+            ratio.append(y[order[j]] / static_cast<double>(w[order[j]]));
+        most_dual.clear();
+        least_size.clear();
+        for (uint32_t j = 0; j < order.count(); ++j) {
+            most_dual.append(0);
+            least_size.append(0);
+        }
+        for (uint32_t j = order.count(); j-- > 0;) {
+            const uint32_t r = order[j];
+            const bool last = j + 1 == order.count();
+            most_dual[j] = last ? y[r] : std::max(y[r], most_dual[j + 1]);
+            least_size[j] = last ? w[r] : std::min(w[r], least_size[j + 1]);
+        }
+        best = 1.0;
+        best_set.clear();
+        stack.clear();
+        steps = 0;
+        out_of_steps = false;
+        found = 0;
+    }
+
+    void search(uint32_t from, int64_t room, double value) {
+        for (uint32_t j = from; j < order.count(); ++j) {
+            if (value + static_cast<double>(room) * ratio[j] <= best + tolerance ||
+                value + static_cast<double>(room / least_size[j]) * most_dual[j] <=
+                    best + tolerance)
+                return;
+            if (++steps > step_limit) {
+                out_of_steps = true;
+                return;
+            }
+            const uint32_t r = order[j];
+            if (w[r] > room)
+                continue;
+            stack.append(static_cast<uint16_t>(r));
+            ++taken[r];
+            const double with = value + y[r];
+            if (with > best + tolerance) {
+                best = with;
+                best_set.clear();
+                for (uint32_t s = 0; s < stack.count(); ++s) best_set.append(stack[s]);
+            }
+            if (with > 1.0 + tolerance && found < found_per_pricing &&
+                pool_start->count() <= most_pooled) {
+                ++found;
+                for (uint32_t s = 0; s < stack.count(); ++s) pool_rows->append(stack[s]);
+                pool_start->append(pool_rows->count());
+            }
+            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            --taken[r];
+            stack.remove_at(stack.count() - 1);
+            if (out_of_steps)
+                return;
+        }
+    }
+};
+
+// The same search in integers, for the proof: the most weight of y one disc holds (at least
+// dual_scale).
+struct proof_search {
+    const int64_t* w;
+    const uint32_t* d;
+    const int64_t* y;
+    ko_value_array<uint32_t> order;
+    ko_value_array<int64_t> most_dual;
+    ko_value_array<int64_t> least_size;
+    ko_value_array<uint32_t> taken;
+    wide best = dual_scale;
+    uint64_t steps = 0;
+    uint64_t step_limit = 0;
+    bool out_of_steps = false;
+
+    void search(uint32_t from, int64_t room, wide value) {
+        for (uint32_t j = from; j < order.count(); ++j) {
+            const uint32_t r = order[j];
+            // No set of the sizes from here on weighs more than room * y / w, nor more than
+            // the most of them the room takes, each of the largest dual among them.
+            if (wide(room) * y[r] <= (best - value) * w[r] ||
+                wide(room / least_size[j]) * most_dual[j] <= best - value)
+                return;
+            if (++steps > step_limit) {
+                out_of_steps = true;
+                return;
+            }
+            if (w[r] > room)
+                continue;
+            ++taken[r];
+            const wide with = value + y[r];
+            if (with > best)
+                best = with;
+            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            --taken[r];
+            if (out_of_steps)
+                return;
+        }
+    }
+};
+
+uint32_t proven_by(const int64_t* w, const uint32_t* d, const double* y, uint32_t m,
+                   int64_t capacity, ko_value_array<int64_t>& scaled) {
+    scaled.clear();
+    for (uint32_t r = 0; r < m; ++r) {
+        const double v = std::min(std::max(y[r], 0.0), 1.0);
+        scaled.append(static_cast<int64_t>(v * static_cast<double>(dual_scale)));
+    }
+    return farley_bound(w, d, &scaled[0], m, capacity, proof_steps);
+}
+
+}  // namespace
+
+uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uint32_t sizes,
+                      int64_t capacity, uint64_t step_limit) {
+    proof_search s;
+    s.w = w;
+    s.d = d;
+    s.y = y;
+    s.step_limit = step_limit;
+    wide total = 0;
+    for (uint32_t r = 0; r < sizes; ++r) {
+        s.taken.append(0);
+        if (y[r] > 0) {
+            s.order.append(r);
+            total += wide(d[r]) * y[r];
+        }
+    }
+    if (s.order.count() == 0)
+        return 0;
+    std::sort(&s.order[0], &s.order[0] + s.order.count(), [w, y](uint32_t a, uint32_t b) {
+        const wide left = wide(y[a]) * w[b];
+        const wide right = wide(y[b]) * w[a];
+        return left != right ? left > right : a < b;
+    });
+    for (uint32_t j = 0; j < s.order.count(); ++j) {
+        s.most_dual.append(0);
+        s.least_size.append(0);
+    }
+    for (uint32_t j = s.order.count(); j-- > 0;) {
+        const uint32_t r = s.order[j];
+        const bool last = j + 1 == s.order.count();
+        s.most_dual[j] = last ? y[r] : std::max(y[r], s.most_dual[j + 1]);
+        s.least_size[j] = last ? w[r] : std::min(w[r], s.least_size[j + 1]);
+    }
+    s.search(0, capacity, 0);
+    if (s.out_of_steps)
+        return 0;
+    return static_cast<uint32_t>((total + s.best - 1) / s.best);
+}
+
+uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven) {
+    const int64_t capacity = job.capacity;
+    uint32_t certified = job.known;
+    // The rows: the distinct sizes above a sixteenth of a disc, the largest most_rows of them,
+    // rising.
+    ko_value_array<int64_t> sorted;
+    for (uint32_t i = 0; i < job.count; ++i)
+        if (wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
+            sorted.append(job.sizes[i]);
+    if (sorted.count() == 0 || capacity <= 0)
+        return certified;
+    std::sort(&sorted[0], &sorted[0] + sorted.count());
+    ko_value_array<int64_t> w_all;
+    ko_value_array<uint32_t> d_all;
+    for (uint32_t i = 0; i < sorted.count(); ++i) {
+        if (w_all.count() != 0 && w_all[w_all.count() - 1] == sorted[i]) {
+            ++d_all[d_all.count() - 1];
+        } else {
+            w_all.append(sorted[i]);
+            d_all.append(1);
+        }
+    }
+    const uint32_t skip = w_all.count() > most_rows ? w_all.count() - most_rows : 0;
+    const uint32_t m = w_all.count() - skip;
+    const int64_t* w = &w_all[skip];
+    const uint32_t* d = &d_all[skip];
+
+    // The first basis: for each size, the set of as many of its groups as a disc takes.
+    ko_array<dense_row> inverse;
+    inverse.resize(m);
+    ko_value_array<double> x, y, u;
+    ko_value_array<uint8_t> is_set;  // a set in the basis, else the surplus of a size
+    for (uint32_t r = 0; r < m; ++r) {
+        const int64_t fit = capacity / w[r];
+        const double k = static_cast<double>(fit < d[r] ? fit : d[r]);
+        for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
+        x.append(d[r] / k);
+        y.append(1.0 / k);
+        u.append(0.0);
+        is_set.append(1);
+    }
+    ko_value_array<uint16_t> pool_rows;
+    ko_value_array<uint32_t> pool_start;
+    pool_start.append(0);
+    pricing_search pricing;
+    pricing.w = w;
+    pricing.d = d;
+    pricing.y = &y[0];
+    pricing.pool_rows = &pool_rows;
+    pricing.pool_start = &pool_start;
+    for (uint32_t r = 0; r < m; ++r) pricing.taken.append(0);
+    ko_value_array<int64_t> scaled;
+    ko_value_array<uint16_t> entering;  // rows of the entering set, a copy each
+    uint64_t work = 0;
+    uint32_t pivots = 0;
+    while (work < job.work_limit) {
+        if (certified >= job.packed->load(std::memory_order_relaxed))
+            break;
+        if (job.limit_ms != 0 && job.clock_ms() - job.start_ms > job.limit_ms)
+            break;
+        // The primal objective bounds the relaxation from above: once it is down to
+        // `certified`, no bound above it can come.
+        double objective = 0;
+        for (uint32_t r = 0; r < m; ++r)
+            if (is_set[r] != 0)
+                objective += x[r];
+        if (objective <= certified + 1e-7)
+            break;
+        // The entering column: a surplus of negative dual, else the pooled set of most dual
+        // above 1, else the set the pricing finds.
+        double cost = 0;
+        int32_t surplus = -1;
+        double most = -tolerance;
+        for (uint32_t r = 0; r < m; ++r)
+            if (y[r] < most) {
+                most = y[r];
+                surplus = static_cast<int32_t>(r);
+            }
+        entering.clear();
+        if (surplus < 0) {
+            cost = 1;
+            uint32_t chosen = 0;
+            double heaviest = 1.0 + tolerance;
+            const uint32_t pooled = pool_start.count() - 1;
+            for (uint32_t s = 0; s < pooled; ++s) {
+                double value = 0;
+                for (uint32_t e = pool_start[s]; e < pool_start[s + 1]; ++e)
+                    value += y[pool_rows[e]];
+                if (value > heaviest) {
+                    heaviest = value;
+                    chosen = s + 1;
+                }
+            }
+            work += pool_rows.count();
+            if (chosen != 0) {
+                for (uint32_t e = pool_start[chosen - 1]; e < pool_start[chosen]; ++e)
+                    entering.append(pool_rows[e]);
+            } else {
+                pricing.step_limit =
+                    std::min(pricing_steps, (job.work_limit - work) / work_per_step + 1);
+                pricing.prepare(m);
+                pricing.search(0, capacity, 0.0);
+                work += pricing.steps * work_per_step;
+                if (pricing.out_of_steps)
+                    break;
+                double weight = 0;
+                for (uint32_t r = 0; r < m; ++r) weight += d[r] * std::max(y[r], 0.0);
+                const double lower = weight / pricing.best;
+                if (lower - 1e-7 > certified) {
+                    const uint32_t shown = proven_by(w, d, &y[0], m, capacity, scaled);
+                    if (shown > certified) {
+                        certified = shown;
+                        if (proven != nullptr && proven->load() < certified)
+                            proven->store(certified);
+                    }
+                }
+                if (pricing.best_set.count() == 0)
+                    break;  // the relaxation is solved
+                for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
+                    entering.append(pricing.best_set[s]);
+            }
+        }
+        // u = inverse * the entering column.
+        double reduced = cost;
+        if (surplus >= 0)
+            reduced += y[surplus];
+        for (uint32_t s = 0; s < entering.count(); ++s) reduced -= y[entering[s]];
+        for (uint32_t r = 0; r < m; ++r) {
+            const double* row = &inverse[r].v[0];
+            double t = 0;
+            if (surplus >= 0)
+                t = -row[surplus];
+            for (uint32_t s = 0; s < entering.count(); ++s) t += row[entering[s]];
+            u[r] = t;
+        }
+        int32_t leaving = -1;
+        double step = 0;
+        for (uint32_t r = 0; r < m; ++r) {
+            if (u[r] <= tolerance)
+                continue;
+            const double t = x[r] / u[r];
+            if (leaving < 0 || t < step - 1e-12 || (t <= step + 1e-12 && u[r] > u[leaving])) {
+                leaving = static_cast<int32_t>(r);
+                step = t;
+            }
+        }
+        if (leaving < 0)
+            break;  // cannot happen in a covering; rounding could make it seem so
+        double* pivot_row = &inverse[leaving].v[0];
+        const double pivot = u[leaving];
+        for (uint32_t c = 0; c < m; ++c) pivot_row[c] /= pivot;
+        for (uint32_t r = 0; r < m; ++r) {
+            if (r == static_cast<uint32_t>(leaving) || u[r] == 0)
+                continue;
+            double* row = &inverse[r].v[0];
+            const double f = u[r];
+            for (uint32_t c = 0; c < m; ++c) row[c] -= f * pivot_row[c];
+            x[r] = std::max(x[r] - step * f, 0.0);
+        }
+        x[leaving] = step;
+        is_set[leaving] = surplus < 0 ? 1 : 0;
+        work += uint64_t(m) * m;
+        if (++pivots % dual_refresh == 0) {
+            for (uint32_t c = 0; c < m; ++c) y[c] = 0;
+            for (uint32_t r = 0; r < m; ++r) {
+                if (is_set[r] == 0)
+                    continue;
+                const double* row = &inverse[r].v[0];
+                for (uint32_t c = 0; c < m; ++c) y[c] += row[c];
+            }
+        } else {
+            for (uint32_t c = 0; c < m; ++c) y[c] += reduced * pivot_row[c];
+        }
+    }
+    return certified;
+}
