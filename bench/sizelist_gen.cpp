@@ -2,7 +2,6 @@
 // folders and of the literature's classes, tells a list's known optimum and lower bounds, checks an
 // assignment against its list, and turns a list into one "size name" line per group for the packers
 // it is compared with.
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,10 +110,8 @@ int bounds(int argc, char** argv) {
         best = best_lower_bound(sizes, n, capacity);
         // The relaxation with more work than deal's optimizing mode gives it, for a reference
         // of its own.
-        std::atomic<uint32_t> unlimited{UINT32_MAX};
         lp = lp_lower_bound(
-            lp_bound_job{sizes, n, capacity, best, &unlimited, 30000000000ull, nullptr, 0, 0},
-            nullptr);
+            lp_bound_job{sizes, n, capacity, best, UINT32_MAX, 30000000000ull, nullptr, 0, 0});
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
                      e.source_line);

@@ -8,7 +8,8 @@ namespace {
 
 __extension__ typedef __int128 wide;
 
-// Sizes kept as rows of the relaxation: their inverse basis is most_rows squared doubles (2 MB).
+// Lists of more sizes than this are left to the other bounds: the inverse basis is the square
+// of the sizes in doubles (2 MB here), and its updates take the time.
 constexpr uint32_t most_rows = 512;
 // Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
 constexpr int64_t least_part = 16;
@@ -22,8 +23,10 @@ constexpr uint64_t proof_steps = 50000000;
 // A pricing that needs more steps than this gives the work up: on lists of many small sizes the
 // search for a set can grow without end, and the bound matters little there.
 constexpr uint64_t pricing_steps = 200000000;
-constexpr uint64_t work_per_step = 8;  // a step of the pricing costs about eight pivot updates
-constexpr uint32_t dual_refresh = 64;  // pivots between fresh computations of the duals
+constexpr uint64_t work_per_step = 8;      // a step of the pricing costs about eight pivot updates
+constexpr uint32_t dual_refresh = 64;      // pivots between fresh computations of the duals
+constexpr uint64_t clock_steps = 1 << 20;  // pricing steps between readings of the clock
+constexpr double smoothing = 0.7;          // the share of the best bound's duals in a pricing
 
 struct dense_row {
     ko_value_array<double> v;
@@ -53,6 +56,11 @@ struct pricing_search {
     ko_value_array<uint16_t>* pool_rows;
     ko_value_array<uint32_t>* pool_start;
     uint32_t found = 0;
+    const lp_bound_job* job;
+
+    bool clock_ended() const {
+        return job->limit_ms != 0 && job->clock_ms() - job->start_ms > job->limit_ms;
+    }
 
     void prepare(uint32_t m) {
         order.clear();
@@ -95,7 +103,7 @@ struct pricing_search {
                 value + static_cast<double>(room / least_size[j]) * most_dual[j] <=
                     best + tolerance)
                 return;
-            if (++steps > step_limit) {
+            if (++steps > step_limit || (steps % clock_steps == 0 && clock_ended())) {
                 out_of_steps = true;
                 return;
             }
@@ -216,11 +224,10 @@ uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uin
     return static_cast<uint32_t>((total + s.best - 1) / s.best);
 }
 
-uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven) {
+uint32_t lp_lower_bound(const lp_bound_job& job) {
     const int64_t capacity = job.capacity;
     uint32_t certified = job.known;
-    // The rows: the distinct sizes above a sixteenth of a disc, the largest most_rows of them,
-    // rising.
+    // The rows: the distinct sizes above a sixteenth of a disc, rising.
     ko_value_array<int64_t> sorted;
     for (uint32_t i = 0; i < job.count; ++i)
         if (wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
@@ -238,10 +245,11 @@ uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven) 
             d_all.append(1);
         }
     }
-    const uint32_t skip = w_all.count() > most_rows ? w_all.count() - most_rows : 0;
-    const uint32_t m = w_all.count() - skip;
-    const int64_t* w = &w_all[skip];
-    const uint32_t* d = &d_all[skip];
+    if (w_all.count() > most_rows)
+        return certified;
+    const uint32_t m = w_all.count();
+    const int64_t* w = &w_all[0];
+    const uint32_t* d = &d_all[0];
 
     // The first basis: for each size, the set of as many of its groups as a disc takes.
     ko_array<dense_row> inverse;
@@ -266,15 +274,47 @@ uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven) 
     pricing.y = &y[0];
     pricing.pool_rows = &pool_rows;
     pricing.pool_start = &pool_start;
+    pricing.job = &job;
     for (uint32_t r = 0; r < m; ++r) pricing.taken.append(0);
     ko_value_array<int64_t> scaled;
     ko_value_array<uint16_t> entering;  // rows of the entering set, a copy each
     uint64_t work = 0;
     uint32_t pivots = 0;
+    ko_value_array<double> centre, smoothed;  // the duals of the best bound, and those priced
+    for (uint32_t r = 0; r < m; ++r) {
+        centre.append(0);
+        smoothed.append(0);
+    }
+    bool centred = false;
+    double best_lower = 0;
+    // Prices the sets at `duals`; false when out of work. The bound they show may become the
+    // centre and is proven in integers when it passes `certified`.
+    auto price = [&](const double* duals) {
+        pricing.y = duals;
+        pricing.step_limit = std::min(pricing_steps, (job.work_limit - work) / work_per_step + 1);
+        pricing.prepare(m);
+        pricing.search(0, capacity, 0.0);
+        work += pricing.steps * work_per_step;
+        if (pricing.out_of_steps)
+            return false;
+        double weight = 0;
+        for (uint32_t r = 0; r < m; ++r) weight += d[r] * std::max(duals[r], 0.0);
+        const double lower = weight / pricing.best;
+        if (lower > best_lower) {
+            best_lower = lower;
+            for (uint32_t r = 0; r < m; ++r) centre[r] = duals[r];
+            centred = true;
+        }
+        if (lower - 1e-7 > certified) {
+            const uint32_t shown = proven_by(w, d, duals, m, capacity, scaled);
+            certified = std::max(certified, shown);
+        }
+        return true;
+    };
     while (work < job.work_limit) {
-        if (certified >= job.packed->load(std::memory_order_relaxed))
+        if (certified >= job.packed)
             break;
-        if (job.limit_ms != 0 && job.clock_ms() - job.start_ms > job.limit_ms)
+        if (pricing.clock_ended())
             break;
         // The primal objective bounds the relaxation from above: once it is down to
         // `certified`, no bound above it can come.
@@ -314,26 +354,27 @@ uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven) 
                 for (uint32_t e = pool_start[chosen - 1]; e < pool_start[chosen]; ++e)
                     entering.append(pool_rows[e]);
             } else {
-                pricing.step_limit =
-                    std::min(pricing_steps, (job.work_limit - work) / work_per_step + 1);
-                pricing.prepare(m);
-                pricing.search(0, capacity, 0.0);
-                work += pricing.steps * work_per_step;
-                if (pricing.out_of_steps)
-                    break;
-                double weight = 0;
-                for (uint32_t r = 0; r < m; ++r) weight += d[r] * std::max(y[r], 0.0);
-                const double lower = weight / pricing.best;
-                if (lower - 1e-7 > certified) {
-                    const uint32_t shown = proven_by(w, d, &y[0], m, capacity, scaled);
-                    if (shown > certified) {
-                        certified = shown;
-                        if (proven != nullptr && proven->load() < certified)
-                            proven->store(certified);
-                    }
+                // Smoothed pricing (Wentges 1997): first at duals part of the way from the
+                // simplex's towards those of the best bound so far, which keeps the sets that
+                // enter from swinging with the duals; its set enters when it also prices out at
+                // the simplex's duals, else the simplex's own duals are priced.
+                bool priced = false;
+                if (centred) {
+                    for (uint32_t r = 0; r < m; ++r)
+                        smoothed[r] = smoothing * centre[r] + (1 - smoothing) * y[r];
+                    if (!price(&smoothed[0]))
+                        break;
+                    double value = 0;
+                    for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
+                        value += y[pricing.best_set[s]];
+                    priced = pricing.best_set.count() != 0 && value > 1.0 + tolerance;
                 }
-                if (pricing.best_set.count() == 0)
-                    break;  // the relaxation is solved
+                if (!priced) {
+                    if (!price(&y[0]))
+                        break;
+                    if (pricing.best_set.count() == 0)
+                        break;  // the relaxation is solved
+                }
                 for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
                     entering.append(pricing.best_set[s]);
             }

@@ -2,27 +2,25 @@
 // discs when a disc may be taken fractionally, each disc being a set of groups that fits it.
 // It is far stronger than the combinatorial bounds where groups of a few sizes per disc cannot
 // fill the discs closely (groups of a fifth to half a disc). Column generation: a revised
-// simplex over the sets, the next set priced by an exact knapsack search.
+// simplex over the sets, the next set priced by an exact knapsack search at duals smoothed
+// towards those of the best bound so far (Wentges, 1997).
 //
 // Every value it gives is proven in integers, whatever the rounding of the simplex: for duals y
 // (the simplex's, scaled to integers), no disc holds more than Z of their weight, found by an
 // exact search, so the list needs at least ceil(sum of y / Z) discs (Farley, 1990). Groups under
-// a sixteenth of a disc are left out, and of more than most_rows sizes only the largest are
-// kept: the bound of a part of the list holds for the whole. Bounded by a count of work, so
-// that the same list always gives the same bound.
+// a sixteenth of a disc are left out (the bound of a part of the list holds for the whole), and
+// lists of more than 512 distinct sizes above that are left to the other bounds. Bounded by a
+// count of work, so that the same list always gives the same bound.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 struct lp_bound_job {
     const int64_t* sizes;  // every size from 0 to capacity
     uint32_t count;
     int64_t capacity;
-    uint32_t known;  // a bound already proven: the work stops once it cannot be raised
-    // The discs of the best packing known, which may fall while the bound is worked out: no
-    // bound above it is sought.
-    const std::atomic<uint32_t>* packed;
+    uint32_t known;       // a bound already proven: the work stops once it cannot be raised
+    uint32_t packed;      // the discs of a packing known: no bound above them is sought
     uint64_t work_limit;  // about a second for each 4,000,000,000
     // The clock and the limit that end the work early (limit 0: none).
     int32_t (*clock_ms)();
@@ -30,14 +28,13 @@ struct lp_bound_job {
     int32_t limit_ms;
 };
 
-// At least job.known and at most what job.packed reads when it ends. `proven` (may be null)
-// is raised to each better value as soon as it is proven. Raises the ko_array errors when
-// storage runs out.
-uint32_t lp_lower_bound(const lp_bound_job& job, std::atomic<uint32_t>* proven);
+// At least job.known, never above the optimum. Raises the ko_array errors when storage runs
+// out.
+uint32_t lp_lower_bound(const lp_bound_job& job);
 
 // The bound that duals `y` (one per size, each from 0 to 2^40) prove for groups of sizes `w`
-// (rising, each above 0 and at most the capacity) taken `d` times: ceil(sum d y / Z), Z the most
-// weight of y one disc holds; 0 when the search for Z passes `step_limit` steps. Exact in
-// integers.
+// (rising, each above a sixteenth of the capacity and at most the capacity) taken `d` times:
+// ceil(sum d y / Z), Z the most weight of y one disc holds or 2^40 (a dual of 1) if that is
+// more; 0 when the search for Z passes `step_limit` steps. Exact in integers.
 uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uint32_t sizes,
                       int64_t capacity, uint64_t step_limit);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -24,10 +23,9 @@ const sizes tight_fifty = tight_fifty_sizes();
 
 uint32_t relaxation(const sizes& s, int64_t capacity, uint32_t known, uint32_t packed,
                     uint64_t work = 2000000000) {
-    std::atomic<uint32_t> discs{packed};
-    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity, known, &discs, work, nullptr, 0,
+    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity, known, packed, work, nullptr, 0,
                            0};
-    return lp_lower_bound(job, nullptr);
+    return lp_lower_bound(job);
 }
 
 struct farley_case {

@@ -1,7 +1,6 @@
 #include "optimize.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "disc_reduction.h"
 #include "exact_cover.h"
@@ -38,6 +37,10 @@ constexpr uint32_t exact_rounds = 3;
 constexpr uint64_t cover_steps = 1000000;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
 constexpr uint32_t cover_rounds = 2;
+// Lists of up to this many groups get the bound of the linear relaxation, of this much work
+// (about six seconds) and within a third of the time left.
+constexpr uint32_t most_lp_items = 20000;
+constexpr uint64_t lp_work = 24000000000ull;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
@@ -221,15 +224,10 @@ bool clock_ended(const optimize_environment& env) {
 
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
 // most_idle_rounds rounds in a row save nothing.
-// `raised` holds a bound that may rise while the rounds run, read as each round begins; the jobs
-// themselves are given only `bound`, so that a round's packing never depends on when it rose.
-// `packed` follows the discs of `p`.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
-                      const std::atomic<uint32_t>& raised, std::atomic<uint32_t>& packed,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
-    for (uint32_t round = 0;
-         p.discs > std::max(bound, raised.load()) && (env.limit_ms != 0 || idle < most_idle_rounds);
+    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
          ++round) {
         if (clock_ended(env))
             return true;
@@ -276,10 +274,8 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
         }
         const round_job& job = context.jobs[chosen];
         const bool saved = whole ? job.result < p.discs : job.result < job.discs;
-        if (saved) {
+        if (saved)
             merge_part(job, p);
-            packed.store(p.discs);
-        }
         idle = saved ? 0 : idle + 1;
         for (uint32_t j = 0; j < context.jobs.count(); ++j)
             if (context.jobs[j].timed_out)
@@ -302,13 +298,13 @@ bool take_first_found(const task_list& tasks, uint32_t n, working_packing& p) {
     return false;
 }
 
-// The environment of a phase that may take half of the time left, so that the phases after
-// it always get the rest.
-optimize_environment half_of_the_time_left(const optimize_environment& env) {
+// The environment of a phase that may take one of `parts` of the time left, so that the
+// phases after it always get the rest.
+optimize_environment part_of_the_time_left(const optimize_environment& env, int32_t parts) {
     optimize_environment share = env;
     if (env.limit_ms != 0) {
         const int32_t used = env.clock_ms() - env.start_ms;
-        share.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / 2;
+        share.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / parts;
     }
     return share;
 }
@@ -328,7 +324,7 @@ void run_cover(void* context, uint32_t index) {
 // searches; the first of a round that succeeds replaces `p`.
 void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                      const optimize_environment& env, working_packing& p) {
-    const optimize_environment share = half_of_the_time_left(env);
+    const optimize_environment share = part_of_the_time_left(env, 2);
     fill_sets sets;
     const fill_set_listing listing{
         sizes, n, capacity, bound, listing_steps, env.clock_ms, share.start_ms, share.limit_ms};
@@ -375,7 +371,7 @@ void run_fill(void* context, uint32_t index) {
 void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                     const optimize_environment& env, working_packing& p) {
     constexpr uint32_t none_chosen = 0xFFFFFFFF;
-    const optimize_environment share = half_of_the_time_left(env);
+    const optimize_environment share = part_of_the_time_left(env, 2);
     working_packing nearest;
     for (uint32_t round = 0; round < exact_rounds; ++round) {
         if (clock_ended(share))
@@ -417,83 +413,6 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
         for (uint32_t i = 0; i < n; ++i) p.disc_of.append(nearest.disc_of[i]);
         p.discs = nearest.discs;
     }
-}
-
-// Lists of up to this many groups get the bound of the linear relaxation, of this much work
-// (about six seconds).
-constexpr uint32_t most_lp_items = 20000;
-constexpr uint64_t lp_work = 24000000000ull;
-
-// The searches that repack the list, beside the bound of the linear relaxation, which may end
-// the disc reduction by proving its packing optimal. The searches never read the bound but as
-// a round of the reduction begins, so that their packing does not depend on when it rose.
-struct repacking {
-    const int64_t* sizes;
-    uint32_t n;
-    int64_t capacity;
-    uint32_t bound;
-    optimize_environment search_env;
-    lp_bound_job lp;
-    working_packing* p;
-    std::atomic<uint32_t> raised;
-    std::atomic<uint32_t> packed;
-    bool ended_by_clock = false;
-};
-
-void repack(repacking& r) {
-    working_packing& p = *r.p;
-    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
-    // the fill settles most such lists of small capacities, which have so many exact fills
-    // that a cover takes longer to choose among them.
-    if (p.discs > r.bound && r.n <= most_exact_items)
-        fill_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.search_env, p);
-    if (p.discs > r.bound && wide(r.capacity) * r.bound == sum_of(r.sizes, r.n))
-        cover_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.search_env, p);
-    r.packed.store(p.discs);
-    r.ended_by_clock =
-        reduce_in_rounds(r.sizes, r.n, r.capacity, r.bound, r.raised, r.packed, r.search_env, p);
-}
-
-void run_repacking_or_bound(void* context, uint32_t index) {
-    repacking& r = *static_cast<repacking*>(context);
-    if (index == 1)
-        lp_lower_bound(r.lp, &r.raised);
-    else
-        repack(r);
-}
-
-// Repacks `p` towards `bound`, which it raises to the bound of the linear relaxation when that
-// is higher. On one thread the bound comes first, within a third of the time left.
-bool repack_with_bound(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t& bound,
-                       const optimize_environment& env, working_packing& p) {
-    repacking r;
-    r.sizes = sizes;
-    r.n = n;
-    r.capacity = capacity;
-    r.bound = bound;
-    r.search_env = env;
-    r.p = &p;
-    r.raised.store(bound);
-    r.packed.store(p.discs);
-    const bool with_lp = p.discs > bound && n <= most_lp_items;
-    optimize_environment lp_env = env;
-    if (env.threads == 1 && env.limit_ms != 0) {
-        const int32_t used = env.clock_ms() - env.start_ms;
-        lp_env.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / 3;
-    }
-    r.lp = lp_bound_job{sizes,          n,       capacity,        bound,
-                        &r.packed,      lp_work, lp_env.clock_ms, lp_env.start_ms,
-                        lp_env.limit_ms};
-    if (with_lp && env.threads > 1) {
-        r.search_env.threads = env.threads - 1;
-        run_parallel_tasks(2, 2, run_repacking_or_bound, &r);
-    } else {
-        if (with_lp)
-            run_repacking_or_bound(&r, 1);
-        run_repacking_or_bound(&r, 0);
-    }
-    bound = std::max(bound, r.raised.load());
-    return r.ended_by_clock;
 }
 
 void discs_of(const working_packing& p, const int64_t* totals, ko_array<disc>& discs) {
@@ -569,8 +488,28 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             kept_score = score;
         }
     }
+    // The bound of the linear relaxation, where the combinatorial bounds may stop short: its
+    // proof of optimality ends the mode, and the searches below aim at its discs. A list whose
+    // total fills the bound's discs exactly has its relaxation at the bound whenever a packing
+    // there exists: the exact cover below is for it.
+    if (p.discs > outcome.lower_bound && n <= most_lp_items &&
+        wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
+        const optimize_environment share = part_of_the_time_left(environment, 3);
+        const lp_bound_job job{sizes,         n,       capacity,       outcome.lower_bound,
+                               p.discs,       lp_work, share.clock_ms, share.start_ms,
+                               share.limit_ms};
+        outcome.lower_bound = lp_lower_bound(job);
+    }
+    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
+    // the fill settles most such lists of small capacities, which have so many exact fills
+    // that a cover takes longer to choose among them.
+    const uint32_t bound = outcome.lower_bound;
+    if (p.discs > bound && n <= most_exact_items)
+        fill_in_rounds(sizes, n, capacity, bound, environment, p);
+    if (p.discs > bound && wide(capacity) * bound == sum_of(sizes, n))
+        cover_in_rounds(sizes, n, capacity, bound, environment, p);
     outcome.ended_by_clock =
-        repack_with_bound(sizes, n, capacity, outcome.lower_bound, environment, p);
+        reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
     discs_of(p, sizes, candidate);
     const wide score = packing_score(candidate, threshold);
