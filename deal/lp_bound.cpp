@@ -1,6 +1,7 @@
 #include "lp_bound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ko_array.h"
 
@@ -23,8 +24,12 @@ constexpr uint64_t proof_steps = 50000000;
 // A pricing that needs more steps than this gives the work up: on lists of many small sizes the
 // search for a set can grow without end, and the bound matters little there.
 constexpr uint64_t pricing_steps = 200000000;
-constexpr uint64_t work_per_step = 8;      // a step of the pricing costs about eight pivot updates
-constexpr uint32_t dual_refresh = 64;      // pivots between fresh computations of the duals
+constexpr uint64_t work_per_step = 8;  // a step of the pricing costs about eight pivot updates
+constexpr uint32_t dual_refresh = 64;  // pivots between fresh computations of the duals
+// Pivots between fresh inverses of the basis, in multiples of its order, against the drift of
+// the updates over hundreds of thousands of pivots.
+constexpr uint32_t refactor_orders = 2;
+constexpr uint32_t column_stride = 16;     // a set holds fewer than least_part groups
 constexpr uint64_t clock_steps = 1 << 20;  // pricing steps between readings of the clock
 constexpr double smoothing = 0.7;          // the share of the best bound's duals in a pricing
 
@@ -174,6 +179,64 @@ struct proof_search {
     }
 };
 
+// The basis: at each position a set (its rows, a copy each) or the surplus of one size.
+struct basis_columns {
+    ko_value_array<uint16_t> rows;  // column_stride per position
+    ko_value_array<uint8_t> count;  // rows of the set; 0: the surplus of rows[position * stride]
+};
+
+// Inverts the basis afresh into `inverse` (Gauss and Jordan in place, the largest pivot of each
+// column first) and recomputes the primal values `x` from the demands `d`. False when the basis
+// is numerically singular.
+bool refactor(const basis_columns& basis, const uint32_t* d, uint32_t m,
+              ko_array<dense_row>& inverse, ko_value_array<double>& x,
+              ko_value_array<uint32_t>& swaps) {
+    for (uint32_t r = 0; r < m; ++r)
+        for (uint32_t c = 0; c < m; ++c) inverse[r].v[c] = 0;
+    for (uint32_t j = 0; j < m; ++j) {
+        const uint16_t* rows = &basis.rows[j * column_stride];
+        if (basis.count[j] == 0)
+            inverse[rows[0]].v[j] = -1;
+        for (uint32_t e = 0; e < basis.count[j]; ++e) inverse[rows[e]].v[j] += 1;
+    }
+    swaps.clear();
+    for (uint32_t k = 0; k < m; ++k) {
+        uint32_t p = k;
+        for (uint32_t i = k + 1; i < m; ++i)
+            if (std::abs(inverse[i].v[k]) > std::abs(inverse[p].v[k]))
+                p = i;
+        if (std::abs(inverse[p].v[k]) < 1e-12)
+            return false;
+        swaps.append(p);
+        if (p != k)
+            for (uint32_t c = 0; c < m; ++c) std::swap(inverse[k].v[c], inverse[p].v[c]);
+        double* pivot_row = &inverse[k].v[0];
+        const double pivot = pivot_row[k];
+        pivot_row[k] = 1;
+        for (uint32_t c = 0; c < m; ++c) pivot_row[c] /= pivot;
+        for (uint32_t i = 0; i < m; ++i) {
+            double* row = &inverse[i].v[0];
+            const double f = row[k];
+            if (i == k || f == 0)
+                continue;
+            row[k] = 0;
+            for (uint32_t c = 0; c < m; ++c) row[c] -= f * pivot_row[c];
+        }
+    }
+    // The row swaps of the matrix are column swaps of its inverse, undone in reverse order.
+    for (uint32_t k = m; k-- > 0;) {
+        if (swaps[k] == k)
+            continue;
+        for (uint32_t r = 0; r < m; ++r) std::swap(inverse[r].v[k], inverse[r].v[swaps[k]]);
+    }
+    for (uint32_t j = 0; j < m; ++j) {
+        double v = 0;
+        for (uint32_t c = 0; c < m; ++c) v += inverse[j].v[c] * d[c];
+        x[j] = std::max(v, 0.0);
+    }
+    return true;
+}
+
 uint32_t proven_by(const int64_t* w, const uint32_t* d, const double* y, uint32_t m,
                    int64_t capacity, ko_value_array<int64_t>& scaled) {
     scaled.clear();
@@ -256,14 +319,20 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
     inverse.resize(m);
     ko_value_array<double> x, y, u;
     ko_value_array<uint8_t> is_set;  // a set in the basis, else the surplus of a size
+    basis_columns basis;
+    ko_value_array<uint32_t> swaps;
     for (uint32_t r = 0; r < m; ++r) {
         const int64_t fit = capacity / w[r];
-        const double k = static_cast<double>(fit < d[r] ? fit : d[r]);
+        const int64_t copies = fit < d[r] ? fit : d[r];
+        const double k = static_cast<double>(copies);
         for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
         x.append(d[r] / k);
         y.append(1.0 / k);
         u.append(0.0);
         is_set.append(1);
+        for (uint32_t e = 0; e < column_stride; ++e)
+            basis.rows.append(static_cast<uint16_t>(e < copies ? r : 0));
+        basis.count.append(static_cast<uint8_t>(copies));
     }
     ko_value_array<uint16_t> pool_rows;
     ko_value_array<uint32_t> pool_start;
@@ -418,8 +487,19 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
         }
         x[leaving] = step;
         is_set[leaving] = surplus < 0 ? 1 : 0;
+        uint16_t* column = &basis.rows[leaving * column_stride];
+        if (surplus >= 0)
+            column[0] = static_cast<uint16_t>(surplus);
+        for (uint32_t s = 0; s < entering.count(); ++s) column[s] = entering[s];
+        basis.count[leaving] = static_cast<uint8_t>(entering.count());
         work += uint64_t(m) * m;
-        if (++pivots % dual_refresh == 0) {
+        ++pivots;
+        if (pivots % (refactor_orders * m) == 0) {
+            if (!refactor(basis, d, m, inverse, x, swaps))
+                break;
+            work += uint64_t(m) * m * m;
+        }
+        if (pivots % dual_refresh == 0 || pivots % (refactor_orders * m) == 0) {
             for (uint32_t c = 0; c < m; ++c) y[c] = 0;
             for (uint32_t r = 0; r < m; ++r) {
                 if (is_set[r] == 0)
