@@ -108,10 +108,14 @@ int bounds(int argc, char** argv) {
         l1 = bound_l1(sizes, n, capacity);
         l2 = bound_l2(sizes, n, capacity);
         best = best_lower_bound(sizes, n, capacity);
-        // The relaxation with far more work than deal's optimizing mode gives it (up to about
-        // two minutes), for a reference of its own.
-        lp = lp_lower_bound(
-            lp_bound_job{sizes, n, capacity, best, UINT32_MAX, 400000000000ull, nullptr, 0, 0});
+        // The relaxation with far more work and sizes than deal's optimizing mode gives it (up to
+        // about two minutes, 32 MB), for a reference of its own.
+        // A list that fills the bound's discs exactly has its relaxation at the bound whenever
+        // a packing there exists: it keeps `best`.
+        lp = __int128(capacity) * best == __int128(total)
+                 ? best
+                 : lp_lower_bound(lp_bound_job{sizes, n, capacity, best, UINT32_MAX,
+                                               400000000000ull, 2048, nullptr, 0, 0});
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
                      e.source_line);

@@ -9,9 +9,6 @@ namespace {
 
 __extension__ typedef __int128 wide;
 
-// Lists of more sizes than this are left to the other bounds: the inverse basis is the square
-// of the sizes in doubles (2 MB here), and its updates take the time.
-constexpr uint32_t most_rows = 512;
 // Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
 constexpr int64_t least_part = 16;
 // Sets priced once are kept for later pricing, up to this many, and a pricing keeps at most
@@ -308,7 +305,7 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             d_all.append(1);
         }
     }
-    if (w_all.count() > most_rows)
+    if (w_all.count() > job.most_sizes)
         return certified;
     const uint32_t m = w_all.count();
     const int64_t* w = &w_all[0];

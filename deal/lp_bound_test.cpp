@@ -23,8 +23,8 @@ const sizes tight_fifty = tight_fifty_sizes();
 
 uint32_t relaxation(const sizes& s, int64_t capacity, uint32_t known, uint32_t packed,
                     uint64_t work = 2000000000) {
-    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity, known, packed, work, nullptr, 0,
-                           0};
+    const lp_bound_job job{
+        s.data(), uint32_t(s.size()), capacity, known, packed, work, 512, nullptr, 0, 0};
     return lp_lower_bound(job);
 }
 

@@ -41,6 +41,7 @@ constexpr uint32_t cover_rounds = 2;
 // (about six seconds) and within a third of the time left.
 constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
+constexpr uint32_t lp_sizes = 512;  // distinct sizes: their dense inverse takes 2 MB
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
@@ -495,9 +496,9 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     if (p.discs > outcome.lower_bound && n <= most_lp_items &&
         wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
         const optimize_environment share = part_of_the_time_left(environment, 3);
-        const lp_bound_job job{sizes,         n,       capacity,       outcome.lower_bound,
-                               p.discs,       lp_work, share.clock_ms, share.start_ms,
-                               share.limit_ms};
+        const lp_bound_job job{
+            sizes,   n,        capacity,       outcome.lower_bound, p.discs,
+            lp_work, lp_sizes, share.clock_ms, share.start_ms,      share.limit_ms};
         outcome.lower_bound = lp_lower_bound(job);
     }
     // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
