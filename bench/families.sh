@@ -6,7 +6,7 @@
 # the peers' disc counts are taken from their own output.
 #
 # Usage: bench/families.sh [--opt "OPTION TEXT"] [--only FAMILY] [--seeds N] [--timeout SECONDS]
-#                          [--no-peers] [--detail FILE] [--bin FOLDER]
+#                          [--no-peers] [--detail FILE] [--bin FOLDER] [--lp-work N]
 #   --opt       also run deal with these extra arguments (e.g. its optimizing option)
 #   --only      only one family (uniform20-100 uniform20-50 uniform35-100 triplets cutdiscs
 #               groups seasons video10k video100k)
@@ -16,6 +16,8 @@
 #   --no-peers  deal only
 #   --detail    also write one line per list and packer to FILE
 #   --bin       folder holding deal and sizelist_gen (default: build-bench/bin)
+#   --lp-work   work of the linear relaxation in the reference bound (default 400000000000,
+#               up to about two minutes a list; 4000000000 is about a second)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,6 +26,7 @@ opt=
 only=
 seeds=1
 limit=30
+lp_work=400000000000
 memory_mb=8192
 peers=1
 detail=
@@ -37,6 +40,7 @@ while [ $# -gt 0 ]; do
     --no-peers) peers=0; shift ;;
     --detail) detail=$2; shift 2 ;;
     --bin) bin=$2; shift 2 ;;
+    --lp-work) lp_work=$2; shift 2 ;;
     *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -162,7 +166,7 @@ for family in "${families[@]}"; do
     "$bin/sizelist_gen" make "$generator" "$files" "$seed" "$capacity" >"$work/sizelist.txt"
     "$bin/sizelist_gen" items "$work/sizelist.txt" >"$work/items.txt"
     optimum=$("$bin/sizelist_gen" optimum "$generator" "$files" "$seed" "$capacity")
-    bounds=$("$bin/sizelist_gen" bounds "$work/sizelist.txt" "$capacity")
+    bounds=$("$bin/sizelist_gen" bounds "$work/sizelist.txt" "$capacity" "$lp_work")
     reference=$(sed 's/.* lp=\([0-9]*\).*/\1/' <<<"$bounds")
     if [ "$optimum" != 0 ]; then reference=$optimum; known=1; fi
     deal_run "deal"

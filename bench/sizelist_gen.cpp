@@ -23,7 +23,7 @@ int usage() {
     std::fputs(
         "usage: sizelist_gen make FAMILY FILES [SEED [CAPACITY]]   size list on standard output\n"
         "       sizelist_gen optimum FAMILY FILES [SEED [CAPACITY]] its fewest discs, 0: unknown\n"
-        "       sizelist_gen bounds SIZELIST CAPACITY              groups, files, total, L1, L2,\n"
+        "       sizelist_gen bounds SIZELIST CAPACITY [LP_WORK]    groups, files, total, L1, L2,\n"
         "                                                          best (deal's lower bounds), lp\n"
         "                                                          (that and the linear "
         "relaxation)\n"
@@ -83,8 +83,10 @@ int make(int argc, char** argv, bool optimum_only) {
 
 int bounds(int argc, char** argv) {
     int64_t capacity;
+    int64_t lp_work = 400000000000;
     std::string bytes;
-    if (argc != 4 || !positive_number(argv[3], capacity))
+    if (argc < 4 || argc > 5 || !positive_number(argv[3], capacity) ||
+        (argc == 5 && !positive_number(argv[4], lp_work)))
         return usage();
     if (!read_whole(argv[2], bytes))
         return 1;
@@ -108,14 +110,14 @@ int bounds(int argc, char** argv) {
         l1 = bound_l1(sizes, n, capacity);
         l2 = bound_l2(sizes, n, capacity);
         best = best_lower_bound(sizes, n, capacity);
-        // The relaxation with far more work and sizes than deal's optimizing mode gives it (up to
-        // about two minutes, 32 MB), for a reference of its own.
+        // The relaxation with far more work and sizes than deal's optimizing mode gives it (by
+        // default up to about two minutes, 32 MB), for a reference of its own.
         // A list that fills the bound's discs exactly has its relaxation at the bound whenever
         // a packing there exists: it keeps `best`.
         lp = __int128(capacity) * best == __int128(total)
                  ? best
                  : lp_lower_bound(lp_bound_job{sizes, n, capacity, best, UINT32_MAX,
-                                               400000000000ull, 2048, nullptr, 0, 0});
+                                               uint64_t(lp_work), 2048, nullptr, 0, 0});
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
                      e.source_line);

@@ -305,8 +305,8 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             d_all.append(1);
         }
     }
-    if (w_all.count() > job.most_sizes)
-        return certified;
+    if (w_all.count() > job.most_sizes || w_all.count() > UINT16_MAX)
+        return certified;  // rows are kept in 16 bits
     const uint32_t m = w_all.count();
     const int64_t* w = &w_all[0];
     const uint32_t* d = &d_all[0];

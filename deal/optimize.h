@@ -1,6 +1,8 @@
 // deal's optimizing mode: after the search, its best packing is repacked towards a lower bound
-// on the disc count, first by first fit on the groups heaviest first, then by rounds of disc
-// reduction (disc_reduction.h). A round is a fixed set of seeded jobs, run on any number of
+// on the disc count (the combinatorial bounds, raised where it can by that of the linear
+// relaxation, lp_bound.h), first by first fit on the groups heaviest first, then by fills onto
+// the bound's discs (exact_fill.h, exact_cover.h) and rounds of disc reduction
+// (disc_reduction.h). A round is a fixed set of seeded jobs, run on any number of
 // threads and combined in job order, so that a run that ends by itself gives the same packing
 // on every number of threads.
 #pragma once
