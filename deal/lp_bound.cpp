@@ -34,6 +34,25 @@ struct dense_row {
     ko_value_array<double> v;
 };
 
+// From each position of `order` on: the largest dual and the smallest size, which bound the
+// groups the room still takes and what they weigh.
+template <class dual>
+void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, const int64_t* w,
+                      ko_value_array<dual>& most_dual, ko_value_array<int64_t>& least_size) {
+    most_dual.clear();
+    least_size.clear();
+    for (uint32_t j = 0; j < order.count(); ++j) {
+        most_dual.append(0);
+        least_size.append(0);
+    }
+    for (uint32_t j = order.count(); j-- > 0;) {
+        const uint32_t r = order[j];
+        const bool last = j + 1 == order.count();
+        most_dual[j] = last ? y[r] : std::max(y[r], most_dual[j + 1]);
+        least_size[j] = last ? w[r] : std::min(w[r], least_size[j + 1]);
+    }
+}
+
 // The heaviest set by the duals y: a depth-first search over the sizes of positive dual in
 // falling dual per byte, which stops at a size whose ratio cannot lift the rest of the disc
 // above the best set. Only sets above 1 are sought: a pricing that finds none proves 1.
@@ -43,9 +62,7 @@ struct pricing_search {
     const double* y;
     ko_value_array<uint32_t> order;
     ko_value_array<double> ratio;
-    // From each position of `order` on: the largest dual and the smallest size, which bound the
-    // groups the room still takes and what they weigh.
-    ko_value_array<double> most_dual;
+    ko_value_array<double> most_dual;  // see bounds_from_each
     ko_value_array<int64_t> least_size;
     ko_value_array<uint32_t> taken;  // copies of each row in the set being built
     ko_value_array<uint16_t> stack;  // its rows, one entry per copy
@@ -79,18 +96,7 @@ struct pricing_search {
         }
         for (uint32_t j = 0; j < order.count(); ++j)
             ratio.append(y[order[j]] / static_cast<double>(w[order[j]]));
-        most_dual.clear();
-        least_size.clear();
-        for (uint32_t j = 0; j < order.count(); ++j) {
-            most_dual.append(0);
-            least_size.append(0);
-        }
-        for (uint32_t j = order.count(); j-- > 0;) {
-            const uint32_t r = order[j];
-            const bool last = j + 1 == order.count();
-            most_dual[j] = last ? y[r] : std::max(y[r], most_dual[j + 1]);
-            least_size[j] = last ? w[r] : std::min(w[r], least_size[j + 1]);
-        }
+        bounds_from_each(order, y, w, most_dual, least_size);
         best = 1.0;
         best_set.clear();
         stack.clear();
@@ -268,16 +274,7 @@ uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uin
         const wide right = wide(y[b]) * w[a];
         return left != right ? left > right : a < b;
     });
-    for (uint32_t j = 0; j < s.order.count(); ++j) {
-        s.most_dual.append(0);
-        s.least_size.append(0);
-    }
-    for (uint32_t j = s.order.count(); j-- > 0;) {
-        const uint32_t r = s.order[j];
-        const bool last = j + 1 == s.order.count();
-        s.most_dual[j] = last ? y[r] : std::max(y[r], s.most_dual[j + 1]);
-        s.least_size[j] = last ? w[r] : std::min(w[r], s.least_size[j + 1]);
-    }
+    bounds_from_each(s.order, y, w, s.most_dual, s.least_size);
     s.search(0, capacity, 0);
     if (s.out_of_steps)
         return 0;
