@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "brute_force.h"
-#include "greedy_packings.h"
 #include "lower_bounds.h"
 #include "test_groups.h"
 
@@ -89,20 +88,22 @@ TEST(lp_bound, RaisesTheBoundWhereTheRelaxationIsHigher) {
     EXPECT_EQ(relaxation(sizes(9, 34), 100, 4, 6), 5u);
 }
 
-// Over seeded short lists of groups from half, a fifth and a twentieth of a disc up: never
-// above the optimum, never below the known bound.
+// Over seeded short lists, mostly of groups from a fifth to half a disc (where the relaxation is
+// stronger than the combinatorial bounds), else from a twentieth of a disc to a whole one: never
+// above the optimum, never below the known bound, and above the known bound on some of them.
 TEST(lp_bound, NeverAboveTheOptimum) {
     std::mt19937_64 random(20261221);
     const int64_t capacities[] = {100, 1000, dvd, max};
-    for (int round = 0; round < 600; ++round) {
+    int raised = 0;
+    for (int round = 0; round < 4000; ++round) {
         const int64_t capacity = capacities[round % 4];
-        const int n = 1 + int(random() % 10);
+        const int n = 1 + int(random() % 12);
+        const bool fifths = round % 4 != 3;
+        const int64_t least = capacity / (fifths ? 5 : 20);
+        const int64_t most = fifths ? capacity / 2 : capacity;
         sizes s;
-        for (int i = 0; i < n; ++i) {
-            const uint64_t part = round % 3 == 0 ? 2 : round % 3 == 1 ? 5 : 20;
-            const int64_t least = capacity / int64_t(part);
-            s.push_back(least + int64_t(random() % uint64_t(capacity - least + 1)));
-        }
+        for (int i = 0; i < n; ++i)
+            s.push_back(least + int64_t(random() % uint64_t(most - least + 1)));
         const uint32_t optimum = brute_force(s, capacity).optimum();
         const uint32_t known = best_lower_bound(s.data(), uint32_t(n), capacity);
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
@@ -110,7 +111,9 @@ TEST(lp_bound, NeverAboveTheOptimum) {
         EXPECT_GE(lp, known);
         EXPECT_LE(lp, optimum);
         EXPECT_LE(relaxation(s, capacity, known, uint32_t(n) + 1), optimum);
+        raised += lp > known ? 1 : 0;
     }
+    EXPECT_GT(raised, 0);
 }
 
 }  // namespace
