@@ -302,11 +302,25 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             d_all.append(1);
         }
     }
-    if (w_all.count() > job.most_sizes || w_all.count() > UINT16_MAX)
-        return certified;  // rows are kept in 16 bits
-    const uint32_t m = w_all.count();
-    const int64_t* w = &w_all[0];
-    const uint32_t* d = &d_all[0];
+    // More sizes than the job allows are rounded down into that many classes of neighbouring
+    // sizes, each group to the smallest size of its class: every packing of the list is one of
+    // the rounded list, so the rounded list's bound holds for it.
+    const uint32_t classes = std::min<uint32_t>(std::max<uint32_t>(job.most_sizes, 1), UINT16_MAX);
+    ko_value_array<int64_t> w_rounded;
+    ko_value_array<uint32_t> d_rounded;
+    const uint64_t distinct = w_all.count();
+    for (uint32_t k = 0; k < distinct; ++k) {
+        const uint64_t class_of = uint64_t(k) * classes / distinct;
+        if (k != 0 && class_of == uint64_t(k - 1) * classes / distinct) {
+            d_rounded[d_rounded.count() - 1] += d_all[k];
+        } else {
+            w_rounded.append(w_all[k]);
+            d_rounded.append(d_all[k]);
+        }
+    }
+    const uint32_t m = w_rounded.count();
+    const int64_t* w = &w_rounded[0];
+    const uint32_t* d = &d_rounded[0];
 
     // The first basis: for each size, the set of as many of its groups as a disc takes.
     ko_array<dense_row> inverse;

@@ -9,7 +9,8 @@
 // (the simplex's, scaled to integers), no disc holds more than Z of their weight, found by an
 // exact search, so the list needs at least ceil(sum of y / Z) discs (Farley, 1990). Groups under
 // a sixteenth of a disc are left out (the bound of a part of the list holds for the whole), and
-// lists of more distinct sizes above that than the job allows are left to the other bounds.
+// of more distinct sizes above that than the job allows, each group is rounded down to the
+// smallest of a class of neighbouring sizes (a packing of the list is one of the rounded list).
 // Bounded by a count of work, so that the same list always gives the same bound.
 #pragma once
 
@@ -22,8 +23,9 @@ struct lp_bound_job {
     uint32_t known;       // a bound already proven: the work stops once it cannot be raised
     uint32_t packed;      // the discs of a packing known: no bound above them is sought
     uint64_t work_limit;  // about a second for each 4,000,000,000
-    // Lists of more distinct sizes than this are left alone: the simplex keeps a dense inverse
-    // of this order (2 MB at 512), and its updates take the time.
+    // Sizes kept apart, at least 1, at most 65,535; more are rounded down into this many classes.
+    // The simplex keeps a dense inverse of this order (2 MB at 512), and its updates take the
+    // time.
     uint32_t most_sizes;
     // The clock and the limit that end the work early (limit 0: none).
     int32_t (*clock_ms)();

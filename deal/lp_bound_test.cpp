@@ -21,9 +21,9 @@ const int64_t one = int64_t(1) << 40;  // a dual of 1
 const sizes tight_fifty = tight_fifty_sizes();
 
 uint32_t relaxation(const sizes& s, int64_t capacity, uint32_t known, uint32_t packed,
-                    uint64_t work = 2000000000) {
-    const lp_bound_job job{
-        s.data(), uint32_t(s.size()), capacity, known, packed, work, 512, nullptr, 0, 0};
+                    uint64_t work = 2000000000, uint32_t most_sizes = 512) {
+    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity, known, packed,
+                           work,     most_sizes,         nullptr,  0,     0};
     return lp_lower_bound(job);
 }
 
@@ -86,11 +86,17 @@ TEST(lp_bound, RaisesTheBoundWhereTheRelaxationIsHigher) {
     EXPECT_EQ(relaxation(sizes(), c, 0, 30), 0u);
     // Groups of 34%: two to a disc, which the relaxation sees as well.
     EXPECT_EQ(relaxation(sizes(9, 34), 100, 4, 6), 5u);
+    // Nine sizes of 34 to 42% rounded down into two classes (34 and 38): still two to a disc.
+    const sizes over_a_third = {34, 35, 36, 37, 38, 39, 40, 41, 42};
+    EXPECT_EQ(relaxation(over_a_third, 100, 4, 6, 2000000000, 2), 5u);
+    // The fixture in four classes: rounded down that far, 18 discs are all it can show.
+    EXPECT_EQ(relaxation(tight_fifty, c, 18, 19, 2000000000, 4), 18u);
 }
 
 // Over seeded short lists, mostly of groups from a fifth to half a disc (where the relaxation is
 // stronger than the combinatorial bounds), else from a twentieth of a disc to a whole one: never
-// above the optimum, never below the known bound, and above the known bound on some of them.
+// above the optimum, also with the sizes rounded into one to three classes, never below the
+// known bound, and above the known bound on some of them.
 TEST(lp_bound, NeverAboveTheOptimum) {
     std::mt19937_64 random(20261221);
     const int64_t capacities[] = {100, 1000, dvd, max};
@@ -111,6 +117,7 @@ TEST(lp_bound, NeverAboveTheOptimum) {
         EXPECT_GE(lp, known);
         EXPECT_LE(lp, optimum);
         EXPECT_LE(relaxation(s, capacity, known, uint32_t(n) + 1), optimum);
+        EXPECT_LE(relaxation(s, capacity, known, optimum, 2000000000, 1 + round % 3), optimum);
         raised += lp > known ? 1 : 0;
     }
     EXPECT_GT(raised, 0);

@@ -41,7 +41,7 @@ constexpr uint32_t cover_rounds = 2;
 // (about six seconds) and within a third of the time left.
 constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
-constexpr uint32_t lp_sizes = 512;  // distinct sizes: their dense inverse takes 2 MB
+constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
