@@ -111,13 +111,18 @@ int bounds(int argc, char** argv) {
         l2 = bound_l2(sizes, n, capacity);
         best = best_lower_bound(sizes, n, capacity);
         // The relaxation with far more work and sizes than deal's optimizing mode gives it (by
-        // default up to about two minutes, 32 MB), for a reference of its own.
-        // A list that fills the bound's discs exactly has its relaxation at the bound whenever
-        // a packing there exists: it keeps `best`.
-        lp = __int128(capacity) * best == __int128(total)
-                 ? best
-                 : lp_lower_bound(lp_bound_job{sizes, n, capacity, best, UINT32_MAX,
-                                               uint64_t(lp_work), 2048, nullptr, 0, 0});
+        // default up to about two minutes, 32 MB), for a reference of its own. A list that
+        // fills the bound's discs exactly has its relaxation at the bound whenever a packing
+        // there exists: it keeps `best`.
+        lp = best;
+        if (__int128(capacity) * best != __int128(total)) {
+            // The sizes rounded into 512 classes, as the mode takes them, with a quarter of the
+            // work, then up to 2,048 sizes: the rounded relaxation can end sooner and higher.
+            lp = lp_lower_bound(lp_bound_job{sizes, n, capacity, best, UINT32_MAX,
+                                             uint64_t(lp_work) / 4, 512, nullptr, 0, 0});
+            lp = lp_lower_bound(lp_bound_job{sizes, n, capacity, lp, UINT32_MAX, uint64_t(lp_work),
+                                             2048, nullptr, 0, 0});
+        }
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,
                      e.source_line);
