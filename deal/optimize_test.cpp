@@ -312,6 +312,16 @@ std::vector<uint32_t> layout_of(const best_packing& best) {
     return layout;
 }
 
+// The first packing seen is kept in `first`; every later one must match it.
+void expect_same_as_first(std::vector<std::vector<uint32_t>>& first, const best_packing& best,
+                          uint32_t threads) {
+    const std::vector<uint32_t> layout = layout_of(best);
+    if (first.empty())
+        first.push_back(layout);
+    else
+        EXPECT_EQ(layout, first[0]) << threads << " threads";
+}
+
 // A run that ends by itself gives the same packing on any number of threads: on a list the
 // fill settles, and on one (120 triplets of 100,000) that takes the exact cover.
 TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
@@ -324,11 +334,7 @@ TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
             best_packing best = one_per_disc(groups);
             optimized(groups, best, list.second, threads);
             EXPECT_EQ(best.best_discs.count(), uint32_t(list.first));
-            const std::vector<uint32_t> layout = layout_of(best);
-            if (first.empty())
-                first.push_back(layout);
-            else
-                EXPECT_EQ(layout, first[0]) << threads << " threads";
+            expect_same_as_first(first, best, threads);
         }
     }
 }
@@ -344,11 +350,7 @@ TEST(optimize_packing, ProvesAnOptimumAboveTheCombinatorialBounds) {
         expect_valid(groups, best.best_discs, 100000);
         EXPECT_EQ(outcome.lower_bound, 19u);
         EXPECT_TRUE(outcome.proven_optimal);
-        const std::vector<uint32_t> layout = layout_of(best);
-        if (first.empty())
-            first.push_back(layout);
-        else
-            EXPECT_EQ(layout, first[0]) << threads << " threads";
+        expect_same_as_first(first, best, threads);
     }
 }
 
