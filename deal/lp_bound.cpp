@@ -182,10 +182,14 @@ struct proof_search {
     }
 };
 
-// The basis: at each position a set (its rows, a copy each) or the surplus of one size.
+// The basis: at each position a set (its rows, a copy each), the surplus of one size, or the
+// exchange of a size for the next larger one.
 struct basis_columns {
     ko_value_array<uint16_t> rows;  // column_stride per position
-    ko_value_array<uint8_t> count;  // rows of the set; 0: the surplus of rows[position * stride]
+    // Rows of the set; 0: the surplus of row r = rows[position * stride], or with `exchange`
+    // a group of row r - 1 in the room of one of row r.
+    ko_value_array<uint8_t> count;
+    ko_value_array<uint8_t> exchange;
 };
 
 // Inverts the basis afresh into `inverse` (Gauss and Jordan in place, the largest pivot of each
@@ -198,8 +202,12 @@ bool refactor(const basis_columns& basis, const uint32_t* d, uint32_t m,
         for (uint32_t c = 0; c < m; ++c) inverse[r].v[c] = 0;
     for (uint32_t j = 0; j < m; ++j) {
         const uint16_t* rows = &basis.rows[j * column_stride];
-        if (basis.count[j] == 0)
+        if (basis.count[j] == 0 && basis.exchange[j] != 0) {
+            inverse[rows[0] - 1].v[j] += 1;
+            inverse[rows[0]].v[j] -= 1;
+        } else if (basis.count[j] == 0) {
             inverse[rows[0]].v[j] = -1;
+        }
         for (uint32_t e = 0; e < basis.count[j]; ++e) inverse[rows[e]].v[j] += 1;
     }
     swaps.clear();
@@ -326,7 +334,7 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
     ko_array<dense_row> inverse;
     inverse.resize(m);
     ko_value_array<double> x, y, u;
-    ko_value_array<uint8_t> is_set;  // a set in the basis, else the surplus of a size
+    ko_value_array<uint8_t> is_set;  // a set in the basis, else a surplus or an exchange
     basis_columns basis;
     ko_value_array<uint32_t> swaps;
     for (uint32_t r = 0; r < m; ++r) {
@@ -341,6 +349,7 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
         for (uint32_t e = 0; e < column_stride; ++e)
             basis.rows.append(static_cast<uint16_t>(e < copies ? r : 0));
         basis.count.append(static_cast<uint8_t>(copies));
+        basis.exchange.append(0);
     }
     ko_value_array<uint16_t> pool_rows;
     ko_value_array<uint32_t> pool_start;
@@ -401,8 +410,11 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
                 objective += x[r];
         if (objective <= certified + 1e-7)
             break;
-        // The entering column: a surplus of negative dual, else the pooled set of most dual
-        // above 1, else the set the pricing finds.
+        // The entering column: a surplus of negative dual, else an exchange of a size for the
+        // next larger whose duals fall (a larger group's room always takes a smaller one, so
+        // some optimal duals rise with the size: Ben Amor, Desrosiers and Valerio de Carvalho
+        // 2006; keeping them so spares the simplex most of its degenerate pivots), else the
+        // pooled set of most dual above 1, else the set the pricing finds.
         double cost = 0;
         int32_t surplus = -1;
         double most = -tolerance;
@@ -411,8 +423,17 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
                 most = y[r];
                 surplus = static_cast<int32_t>(r);
             }
-        entering.clear();
+        int32_t larger = -1;
         if (surplus < 0) {
+            double fall = tolerance;
+            for (uint32_t r = 1; r < m; ++r)
+                if (y[r - 1] - y[r] > fall) {
+                    fall = y[r - 1] - y[r];
+                    larger = static_cast<int32_t>(r);
+                }
+        }
+        entering.clear();
+        if (surplus < 0 && larger < 0) {
             cost = 1;
             uint32_t chosen = 0;
             double heaviest = 1.0 + tolerance;
@@ -460,12 +481,16 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
         double reduced = cost;
         if (surplus >= 0)
             reduced += y[surplus];
+        if (larger >= 0)
+            reduced -= y[larger - 1] - y[larger];
         for (uint32_t s = 0; s < entering.count(); ++s) reduced -= y[entering[s]];
         for (uint32_t r = 0; r < m; ++r) {
             const double* row = &inverse[r].v[0];
             double t = 0;
             if (surplus >= 0)
                 t = -row[surplus];
+            if (larger >= 0)
+                t = row[larger - 1] - row[larger];
             for (uint32_t s = 0; s < entering.count(); ++s) t += row[entering[s]];
             u[r] = t;
         }
@@ -494,10 +519,13 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             x[r] = std::max(x[r] - step * f, 0.0);
         }
         x[leaving] = step;
-        is_set[leaving] = surplus < 0 ? 1 : 0;
+        is_set[leaving] = surplus < 0 && larger < 0 ? 1 : 0;
         uint16_t* column = &basis.rows[leaving * column_stride];
         if (surplus >= 0)
             column[0] = static_cast<uint16_t>(surplus);
+        if (larger >= 0)
+            column[0] = static_cast<uint16_t>(larger);
+        basis.exchange[leaving] = larger >= 0 ? 1 : 0;
         for (uint32_t s = 0; s < entering.count(); ++s) column[s] = entering[s];
         basis.count[leaving] = static_cast<uint8_t>(entering.count());
         work += uint64_t(m) * m;

@@ -3,7 +3,8 @@
 // It is far stronger than the combinatorial bounds where groups of a few sizes per disc cannot
 // fill the discs closely (groups of a fifth to half a disc). Column generation: a revised
 // simplex over the sets, the next set priced by an exact knapsack search at duals smoothed
-// towards those of the best bound so far (Wentges, 1997).
+// towards those of the best bound so far (Wentges, 1997), with columns that keep the duals
+// rising with the size (dual-optimal inequalities).
 //
 // Every value it gives is proven in integers, whatever the rounding of the simplex: for duals y
 // (the simplex's, scaled to integers), no disc holds more than Z of their weight, found by an
