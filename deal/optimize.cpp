@@ -8,6 +8,7 @@
 #include "greedy_packings.h"
 #include "lower_bounds.h"
 #include "lp_bound.h"
+#include "overfill_search.h"
 #include "parallel_tasks.h"
 #include "platform.h"
 #include "trials.h"
@@ -42,6 +43,12 @@ constexpr uint32_t cover_rounds = 2;
 constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
 constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
+// Lists up to this size are also packed onto one disc fewer than their packing by the search
+// that lets discs overfill, in rounds of seeded searches of these steps, four times more each
+// round, disc after disc while it succeeds. With a time limit they may take half of the time
+// left when they begin.
+constexpr uint64_t overfill_steps = 1000000000;  // up to six seconds
+constexpr uint32_t overfill_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
 // rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
@@ -416,6 +423,46 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
     }
 }
 
+struct overfill_task {
+    overfill_job job;
+    working_packing packed;
+    bool found = false;
+};
+
+void run_overfill(void* context, uint32_t index) {
+    overfill_task& task = (*static_cast<ko_array<overfill_task>*>(context))[index];
+    task.found = overfill_packing(task.job, task.packed);
+}
+
+// Packs the list onto one disc fewer than `p` by the search that lets discs overfill, in
+// rounds of seeded searches, and again on one fewer each time a round succeeds (the first of
+// its searches that does replaces `p`), until the bound or a round without success.
+void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                        const optimize_environment& env, working_packing& p) {
+    const optimize_environment share = part_of_the_time_left(env, 2);
+    uint32_t round = 0;
+    while (p.discs > bound && round < overfill_rounds) {
+        if (clock_ended(share))
+            return;
+        ko_array<overfill_task> tasks;
+        for (uint32_t w = 0; w < round_jobs; ++w) {
+            overfill_task task;
+            task.job = overfill_job{sizes,
+                                    n,
+                                    capacity,
+                                    p.discs - 1,
+                                    overfill_steps << (2 * round),
+                                    mix_seed(round, w + 500),
+                                    share.clock_ms,
+                                    share.start_ms,
+                                    share.limit_ms};
+            tasks.append(task);
+        }
+        run_parallel_tasks(tasks.count(), env.threads, run_overfill, &tasks);
+        round = take_first_found(tasks, n, p) ? 0 : round + 1;
+    }
+}
+
 void discs_of(const working_packing& p, const int64_t* totals, ko_array<disc>& discs) {
     discs.resize(p.discs);
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
@@ -504,11 +551,21 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
     // the fill settles most such lists of small capacities, which have so many exact fills
     // that a cover takes longer to choose among them.
+    // A list whose total leaves room on the bound's discs is first packed by the search that
+    // lets discs overfill, which reaches closer packings of such lists than the fill; on a list
+    // that fills them exactly it comes after the fill and the cover, which settle most of them.
     const uint32_t bound = outcome.lower_bound;
+    const wide total = sum_of(sizes, n);
+    const bool exactly_full = wide(capacity) * bound == total;
+    const bool overfill = n <= most_exact_items && total <= INT64_MAX;
+    if (p.discs > bound && overfill && !exactly_full)
+        overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     if (p.discs > bound && n <= most_exact_items)
         fill_in_rounds(sizes, n, capacity, bound, environment, p);
-    if (p.discs > bound && wide(capacity) * bound == sum_of(sizes, n))
+    if (p.discs > bound && exactly_full)
         cover_in_rounds(sizes, n, capacity, bound, environment, p);
+    if (p.discs > bound && overfill && exactly_full)
+        overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     outcome.ended_by_clock =
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
