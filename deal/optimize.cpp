@@ -47,7 +47,7 @@ constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse tak
 // that lets discs overfill, in rounds of seeded searches of these steps, four times more each
 // round, disc after disc while it succeeds. With a time limit they may take half of the time
 // left when they begin.
-constexpr uint64_t overfill_steps = 1000000000;  // up to six seconds
+constexpr uint64_t overfill_steps = 1000000000;  // a few seconds on 1,000 groups
 constexpr uint32_t overfill_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
 // to try. Each such round gives its jobs twice the moves of the one before; with a limit the
@@ -552,20 +552,18 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     // the fill settles most such lists of small capacities, which have so many exact fills
     // that a cover takes longer to choose among them.
     // A list whose total leaves room on the bound's discs is first packed by the search that
-    // lets discs overfill, which reaches closer packings of such lists than the fill; on a list
-    // that fills them exactly it comes after the fill and the cover, which settle most of them.
+    // lets discs overfill, which reaches closer packings of such lists than the fill. A list
+    // that fills them exactly goes to the fill and the cover instead: the overfill search,
+    // which only weighs the total overfill, finds few of their exact fills.
     const uint32_t bound = outcome.lower_bound;
     const wide total = sum_of(sizes, n);
     const bool exactly_full = wide(capacity) * bound == total;
-    const bool overfill = n <= most_exact_items && total <= INT64_MAX;
-    if (p.discs > bound && overfill && !exactly_full)
+    if (p.discs > bound && n <= most_exact_items && !exactly_full && total <= INT64_MAX)
         overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     if (p.discs > bound && n <= most_exact_items)
         fill_in_rounds(sizes, n, capacity, bound, environment, p);
     if (p.discs > bound && exactly_full)
         cover_in_rounds(sizes, n, capacity, bound, environment, p);
-    if (p.discs > bound && overfill && exactly_full)
-        overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     outcome.ended_by_clock =
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();

@@ -15,9 +15,10 @@ constexpr uint32_t most_weighed = 12;
 constexpr uint32_t most_moved = 3;
 constexpr uint32_t crowded_groups = 8;
 constexpr uint32_t crowded_moved = 2;
-// A group moved stays where it went for least_tenure moves and up to tenure_spread more.
-constexpr uint32_t least_tenure = 5;
-constexpr uint32_t tenure_spread = 10;
+// A group moved stays where it went for least_tenure moves and up to tenure_spread - 1 more:
+// longer tenures (5 to 14) stall on lists of small capacities, shorter ones (1 or 2) cycle.
+constexpr uint32_t least_tenure = 2;
+constexpr uint32_t tenure_spread = 4;
 constexpr uint64_t clock_moves = 64;  // moves between readings of the clock
 constexpr uint32_t none = 0xFFFFFFFF;
 
@@ -166,34 +167,30 @@ class overfill_searcher {
         const uint64_t until = move + least_tenure + draws.below(tenure_spread);
         kept_a.clear();
         kept_b.clear();
-        const ko_value_array<uint32_t>& in_a = discs[a].items;
-        const ko_value_array<uint32_t>& in_b = discs[b].items;
-        for (uint32_t k = 0; k < in_a.count(); ++k) {
-            const uint32_t i = in_a[k];
-            if (k < 32 && (given >> k & 1) != 0) {
-                kept_b.append(i);
-                held_until[i] = until;
-                load[a] -= job.sizes[i];
-                load[b] += job.sizes[i];
-            } else {
-                kept_a.append(i);
-            }
-        }
-        for (uint32_t k = 0; k < in_b.count(); ++k) {
-            const uint32_t i = in_b[k];
-            if (k < 32 && (taken >> k & 1) != 0) {
-                kept_a.append(i);
-                held_until[i] = until;
-                load[b] -= job.sizes[i];
-                load[a] += job.sizes[i];
-            } else {
-                kept_b.append(i);
-            }
-        }
+        hand_over(a, b, given, until, kept_a, kept_b);
+        hand_over(b, a, taken, until, kept_b, kept_a);
         discs[a].items.clear();
         for (uint32_t k = 0; k < kept_a.count(); ++k) discs[a].items.append(kept_a[k]);
         discs[b].items.clear();
         for (uint32_t k = 0; k < kept_b.count(); ++k) discs[b].items.append(kept_b[k]);
+    }
+
+    // The groups of disc `from` at positions `moving` go to `goes` and the disc `to`, held there
+    // until `until`; the others to `stays`.
+    void hand_over(uint32_t from, uint32_t to, uint32_t moving, uint64_t until,
+                   ko_value_array<uint32_t>& stays, ko_value_array<uint32_t>& goes) {
+        const ko_value_array<uint32_t>& items = discs[from].items;
+        for (uint32_t k = 0; k < items.count(); ++k) {
+            const uint32_t i = items[k];
+            if (k < 32 && (moving >> k & 1) != 0) {
+                goes.append(i);
+                held_until[i] = until;
+                load[from] -= job.sizes[i];
+                load[to] += job.sizes[i];
+            } else {
+                stays.append(i);
+            }
+        }
     }
 
     // The packing found, its empty discs left out.
