@@ -548,13 +548,12 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             lp_work, lp_sizes, share.clock_ms, share.start_ms,      share.limit_ms};
         outcome.lower_bound = lp_lower_bound(job);
     }
-    // A list that fills the bound's discs exactly is tried as an exact cover after the fill:
-    // the fill settles most such lists of small capacities, which have so many exact fills
-    // that a cover takes longer to choose among them.
     // A list whose total leaves room on the bound's discs is first packed by the search that
-    // lets discs overfill, which reaches closer packings of such lists than the fill. A list
-    // that fills them exactly goes to the fill and the cover instead: the overfill search,
-    // which only weighs the total overfill, finds few of their exact fills.
+    // lets discs overfill, which reaches closer packings of such lists than the fill. That
+    // search, which only weighs the total overfill, finds few exact fills: a list that fills
+    // the bound's discs exactly is tried as an exact cover after the fill instead (the fill
+    // settles most such lists of small capacities, which have so many exact fills that a cover
+    // takes longer to choose among them).
     const uint32_t bound = outcome.lower_bound;
     const wide total = sum_of(sizes, n);
     const bool exactly_full = wide(capacity) * bound == total;
