@@ -317,15 +317,31 @@ optimize_environment part_of_the_time_left(const optimize_environment& env, int3
     return share;
 }
 
-struct cover_task {
-    exact_cover_job job;
+// Runs one round of seeded searches into `tasks`, `job_of(w)` giving the job of the w-th; their
+// number is round_jobs, whatever the number of threads.
+template <class task_type, class job_maker>
+void run_round(ko_array<task_type>& tasks, const optimize_environment& env,
+               void (*run)(void*, uint32_t), job_maker job_of) {
+    for (uint32_t w = 0; w < round_jobs; ++w) {
+        task_type task;
+        task.job = job_of(w);
+        tasks.append(task);
+    }
+    run_parallel_tasks(tasks.count(), env.threads, run, &tasks);
+}
+
+// A seeded search of a round that either finds a packing or not.
+template <class job_type>
+struct search_task {
+    job_type job;
     working_packing packed;
     bool found = false;
 };
 
-void run_cover(void* context, uint32_t index) {
-    cover_task& task = (*static_cast<ko_array<cover_task>*>(context))[index];
-    task.found = exact_cover_packing(task.job, task.packed);
+template <class job_type, bool (*search)(const job_type&, working_packing&)>
+void run_search(void* context, uint32_t index) {
+    search_task<job_type>& task = (*static_cast<ko_array<search_task<job_type>>*>(context))[index];
+    task.found = search(task.job, task.packed);
 }
 
 // Packs a list that fills `bound` discs exactly as an exact cover, in rounds of seeded
@@ -341,20 +357,17 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
     for (uint32_t round = 0; round < cover_rounds; ++round) {
         if (clock_ended(share))
             return;
-        ko_array<cover_task> tasks;
-        for (uint32_t w = 0; w < round_jobs; ++w) {
-            cover_task task;
-            task.job = exact_cover_job{&sets,
-                                       capacity,
-                                       bound,
-                                       cover_steps << (2 * round),
-                                       round == 0 && w == 0 ? 0 : mix_seed(round, w + 400),
-                                       share.clock_ms,
-                                       share.start_ms,
-                                       share.limit_ms};
-            tasks.append(task);
-        }
-        run_parallel_tasks(tasks.count(), env.threads, run_cover, &tasks);
+        ko_array<search_task<exact_cover_job>> tasks;
+        run_round(tasks, env, run_search<exact_cover_job, exact_cover_packing>, [&](uint32_t w) {
+            return exact_cover_job{&sets,
+                                   capacity,
+                                   bound,
+                                   cover_steps << (2 * round),
+                                   round == 0 && w == 0 ? 0 : mix_seed(round, w + 400),
+                                   share.clock_ms,
+                                   share.start_ms,
+                                   share.limit_ms};
+        });
         if (take_first_found(tasks, n, p))
             return;
     }
@@ -385,20 +398,17 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
         if (clock_ended(share))
             break;
         ko_array<fill_task> tasks;
-        for (uint32_t w = 0; w < round_jobs; ++w) {
-            fill_task task;
-            task.job = exact_fill_job{sizes,
-                                      n,
-                                      capacity,
-                                      bound,
-                                      exact_steps << (2 * round),
-                                      round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
-                                      share.clock_ms,
-                                      share.start_ms,
-                                      share.limit_ms};
-            tasks.append(task);
-        }
-        run_parallel_tasks(tasks.count(), env.threads, run_fill, &tasks);
+        run_round(tasks, env, run_fill, [&](uint32_t w) {
+            return exact_fill_job{sizes,
+                                  n,
+                                  capacity,
+                                  bound,
+                                  exact_steps << (2 * round),
+                                  round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
+                                  share.clock_ms,
+                                  share.start_ms,
+                                  share.limit_ms};
+        });
         if (take_first_found(tasks, n, p))
             return;
         uint32_t chosen = none_chosen;
@@ -423,17 +433,6 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
     }
 }
 
-struct overfill_task {
-    overfill_job job;
-    working_packing packed;
-    bool found = false;
-};
-
-void run_overfill(void* context, uint32_t index) {
-    overfill_task& task = (*static_cast<ko_array<overfill_task>*>(context))[index];
-    task.found = overfill_packing(task.job, task.packed);
-}
-
 // Packs the list onto one disc fewer than `p` by the search that lets discs overfill, in
 // rounds of seeded searches, and again on one fewer each time a round succeeds (the first of
 // its searches that does replaces `p`), until the bound or a round without success.
@@ -444,21 +443,18 @@ void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint
     while (p.discs > bound && round < overfill_rounds) {
         if (clock_ended(share))
             return;
-        ko_array<overfill_task> tasks;
-        for (uint32_t w = 0; w < round_jobs; ++w) {
-            overfill_task task;
-            task.job = overfill_job{sizes,
-                                    n,
-                                    capacity,
-                                    p.discs - 1,
-                                    overfill_steps << (2 * round),
-                                    mix_seed(round, w + 500),
-                                    share.clock_ms,
-                                    share.start_ms,
-                                    share.limit_ms};
-            tasks.append(task);
-        }
-        run_parallel_tasks(tasks.count(), env.threads, run_overfill, &tasks);
+        ko_array<search_task<overfill_job>> tasks;
+        run_round(tasks, env, run_search<overfill_job, overfill_packing>, [&](uint32_t w) {
+            return overfill_job{sizes,
+                                n,
+                                capacity,
+                                p.discs - 1,
+                                overfill_steps << (2 * round),
+                                mix_seed(round, w + 500),
+                                share.clock_ms,
+                                share.start_ms,
+                                share.limit_ms};
+        });
         round = take_first_found(tasks, n, p) ? 0 : round + 1;
     }
 }
