@@ -44,9 +44,10 @@ constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
 constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
 // Lists up to this size are also packed onto one disc fewer than their packing by the search
-// that lets discs overfill, in rounds of seeded searches of these steps, four times more each
-// round, disc after disc while it succeeds. With a time limit they may take half of the time
-// left when they begin.
+// that lets discs overfill (each of its moves weighs every disc), in rounds of seeded searches
+// of these steps, four times more each round, disc after disc while it succeeds. With a time
+// limit they may take half of the time left when they begin.
+constexpr uint32_t most_overfill_items = 4000;
 constexpr uint64_t overfill_steps = 1000000000;  // a few seconds on 1,000 groups
 constexpr uint32_t overfill_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left
@@ -553,7 +554,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     const uint32_t bound = outcome.lower_bound;
     const wide total = sum_of(sizes, n);
     const bool exactly_full = wide(capacity) * bound == total;
-    if (p.discs > bound && n <= most_exact_items && !exactly_full && total <= INT64_MAX)
+    if (p.discs > bound && n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
         overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     if (p.discs > bound && n <= most_exact_items)
         fill_in_rounds(sizes, n, capacity, bound, environment, p);
