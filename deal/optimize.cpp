@@ -39,7 +39,7 @@ constexpr uint64_t cover_steps = 1000000;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
 constexpr uint32_t cover_rounds = 2;
 // Lists of up to this many groups get the bound of the linear relaxation, of this much work
-// (about six seconds) and within a third of the time left.
+// (five to nine seconds on 500 to 1,000 groups) and within a third of the time left.
 constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
 constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
