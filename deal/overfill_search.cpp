@@ -94,7 +94,7 @@ class overfill_searcher {
                 }
             }
             if (best_b == none)
-                continue;  // every group of the overfilled disc is held by its tenure
+                continue;  // no group of these discs is free to move: the tenures run out
             exchange(a, best_b, best_x, best_y, move);
             cost += best;
         }
