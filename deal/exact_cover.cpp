@@ -16,8 +16,9 @@ constexpr uint32_t none = 0xFFFFFFFF;
 constexpr uint32_t most_groups = 2000;
 constexpr uint32_t most_sets_per_group = 8;
 constexpr uint32_t most_pairs = 1u << 19;
-// Steps the search through the groups left after a cover may take, each time it runs.
-constexpr uint64_t leftover_steps = 4000000;
+// Steps the search through the groups left after a cover may take, each time it runs (when
+// the cover's own steps left are fewer, those).
+constexpr uint64_t leftover_steps = 16000000;
 
 // Two groups by their positions in the rising sizes, low < high; 16 bits each, since a list
 // has at most most_groups groups, to keep the pairs of a long list small.
@@ -97,7 +98,7 @@ class set_lister {
         });
         if (!meet_pairs(pairs, c, none))
             return false;
-        for (uint32_t i = 0; i < n && wide(size[i]) * 5 <= c; ++i) {
+        for (uint32_t i = 0; listing.most_in_set >= 5 && i < n && wide(size[i]) * 5 <= c; ++i) {
             if (!meet_pairs(pairs, c - size[i], i))
                 return false;
         }
@@ -375,10 +376,32 @@ class cover_search {
         const uint64_t steps = std::min(steps_left, leftover_steps);
         if (!step(steps))
             return false;
+        bool listed = false;
+        if (sets.most_in_set < 5 && cover_leftover(sizes, discs, steps, listed))
+            return true;
+        if (listed)
+            return false;
         exact_fill_job fill{&sizes[0], sizes.count(), job.capacity, discs,       steps,
                             0,         job.clock_ms,  job.start_ms, job.limit_ms};
         working_packing nearest;
         return exact_fill_packing(fill, leftover_packing, nearest);
+    }
+
+    // The groups left by a cover without sets of five: a cover of their own sets of up to
+    // five (few of them fill a disc by chance, the list being shorter), which leaves the rest
+    // to the fill. `listed` tells whether their sets could be listed; if not, the fill takes
+    // them all.
+    bool cover_leftover(const ko_value_array<int64_t>& sizes, uint32_t discs, uint64_t steps,
+                        bool& listed) {
+        fill_sets own;
+        const fill_set_listing listing{&sizes[0], sizes.count(), job.capacity, discs,
+                                       steps,     job.clock_ms,  job.start_ms, job.limit_ms};
+        listed = list_fill_sets(listing, own);
+        if (!listed)
+            return false;
+        const exact_cover_job cover{&own, job.capacity, discs,        steps,
+                                    0,    job.clock_ms, job.start_ms, job.limit_ms};
+        return exact_cover_packing(cover, leftover_packing);
     }
 
     const exact_cover_job& job;
@@ -425,8 +448,32 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
         return sizes[a] != sizes[b] ? sizes[a] < sizes[b] : a < b;
     });
     for (uint32_t k = 0; k < count; ++k) out.size.append(sizes[out.order[k]]);
+    out.most_in_set = listing.most_in_set < 5 ? 4 : 5;
     set_lister lister(listing, out);
     return lister.list();
+}
+
+void drop_sets_of_five(fill_sets& sets) {
+    uint32_t kept = 0, written = 0;
+    for (uint32_t r = 0; r + 1 < sets.set_start.count(); ++r) {
+        const uint32_t from = sets.set_start[r], to = sets.set_start[r + 1];
+        if (to - from >= 5)
+            continue;
+        sets.set_start[kept] = written;
+        for (uint32_t m = from; m < to; ++m) {
+            sets.set_items[written] = sets.set_items[m];
+            sets.set_of[written] = kept;
+            ++written;
+        }
+        ++kept;
+    }
+    sets.set_start[kept] = written;
+    while (sets.set_start.count() > kept + 1) sets.set_start.remove_at(sets.set_start.count() - 1);
+    while (sets.set_items.count() > written) {
+        sets.set_items.remove_at(sets.set_items.count() - 1);
+        sets.set_of.remove_at(sets.set_of.count() - 1);
+    }
+    sets.most_in_set = 4;
 }
 
 bool exact_cover_packing(const exact_cover_job& job, working_packing& out) {

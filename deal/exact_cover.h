@@ -3,8 +3,12 @@
 // ones by meeting pairs of groups in the middle), and Knuth's Algorithm X on dancing links picks
 // sets that hold every group once, always settling first the group that the fewest sets hold.
 // Groups in no such set, those of discs that take six groups or more, are left to the search
-// that goes back on its choices (exact_fill.h), which packs what the chosen sets leave. Bounded
-// by counts of steps, so that the same list always gives the same answer.
+// that goes back on its choices (exact_fill.h), which packs what the chosen sets leave. The sets
+// of five may be left out of the listing: the groups in no listed set are then listed again on
+// their own, with their sets of up to five, and covered before the fill takes the rest (on long
+// lists of large capacities many sets of five fill a disc by chance, and a group of a disc of
+// six in one of them could only be covered by it). Bounded by counts of steps, so that the same
+// list always gives the same answer.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,9 @@ struct fill_sets {
     ko_value_array<uint32_t> set_start;
     ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
     ko_value_array<uint32_t> set_of;     // for each of set_items, its set
+    // 5, or 4 when the sets of five were left out: the groups a cover leaves are then covered
+    // again by the sets of up to five among them alone, before the fill packs what is left.
+    uint32_t most_in_set = 5;
 };
 
 struct fill_set_listing {
@@ -31,6 +38,9 @@ struct fill_set_listing {
     int32_t (*clock_ms)();
     int32_t start_ms;
     int32_t limit_ms;
+    // 4 leaves the sets of five out: on lists of large capacities, chance sets of five that
+    // fill a disc are many and hold groups of the discs of six, which a cover must not take.
+    uint32_t most_in_set = 5;
 };
 
 // Lists the sets of a list whose total is exactly `discs` full discs. False when it is not,
@@ -38,6 +48,10 @@ struct fill_set_listing {
 // many exact fills that the other searches find one at once), or when the steps or the clock
 // ran out.
 bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
+
+// Leaves the sets of five out of a listing of sets of up to five, in place, as if it had been
+// listed without them.
+void drop_sets_of_five(fill_sets& sets);
 
 struct exact_cover_job {
     const fill_sets* sets;

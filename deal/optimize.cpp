@@ -36,6 +36,12 @@ constexpr uint32_t exact_rounds = 3;
 // Lists whose total fills the bound's discs exactly are then packed as an exact cover, in
 // rounds of seeded searches of these steps, four times more each round.
 constexpr uint64_t cover_steps = 1000000;
+// The same without the sets of five: their steps also bound the second cover and the fill of
+// the groups it leaves, which needs more. Each such search lists the sets of the groups its
+// cover leaves (a few MB on long lists), so only two of them run at a time: the mode's memory
+// stays within twice the search's.
+constexpr uint64_t two_level_steps = 16000000;
+constexpr uint32_t two_level_threads = 2;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
 constexpr uint32_t cover_rounds = 2;
 // Lists of up to this many groups get the bound of the linear relaxation, of this much work
@@ -350,27 +356,48 @@ void run_search(void* context, uint32_t index) {
 void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                      const optimize_environment& env, working_packing& p) {
     const optimize_environment share = part_of_the_time_left(env, 2);
+    // First with the sets of up to five groups; then, where that fails, without the sets of
+    // five, the groups left covered again by their own (see exact_cover.h). The sets of the
+    // first listing serve the second, which lists again only when the first gave up.
     fill_sets sets;
-    const fill_set_listing listing{
-        sizes, n, capacity, bound, listing_steps, env.clock_ms, share.start_ms, share.limit_ms};
-    if (!list_fill_sets(listing, sets))
-        return;
-    for (uint32_t round = 0; round < cover_rounds; ++round) {
-        if (clock_ended(share))
-            return;
-        ko_array<search_task<exact_cover_job>> tasks;
-        run_round(tasks, env, run_search<exact_cover_job, exact_cover_packing>, [&](uint32_t w) {
-            return exact_cover_job{&sets,
-                                   capacity,
-                                   bound,
-                                   cover_steps << (2 * round),
-                                   round == 0 && w == 0 ? 0 : mix_seed(round, w + 400),
-                                   share.clock_ms,
-                                   share.start_ms,
-                                   share.limit_ms};
-        });
-        if (take_first_found(tasks, n, p))
-            return;
+    bool listed = false;
+    for (uint32_t most_in_set = 5; most_in_set >= 4; --most_in_set) {
+        if (listed) {
+            drop_sets_of_five(sets);
+        } else {
+            const fill_set_listing listing{sizes,          n,
+                                           capacity,       bound,
+                                           listing_steps,  env.clock_ms,
+                                           share.start_ms, share.limit_ms,
+                                           most_in_set};
+            listed = list_fill_sets(listing, sets);
+            if (!listed)
+                continue;
+        }
+        const uint64_t steps = most_in_set == 5 ? cover_steps : two_level_steps;
+        optimize_environment threads = env;
+        if (most_in_set < 5)
+            threads.threads = std::min(env.threads, two_level_threads);
+        for (uint32_t round = 0; round < cover_rounds; ++round) {
+            if (clock_ended(share))
+                return;
+            ko_array<search_task<exact_cover_job>> tasks;
+            run_round(
+                tasks, threads, run_search<exact_cover_job, exact_cover_packing>, [&](uint32_t w) {
+                    return exact_cover_job{
+                        &sets,
+                        capacity,
+                        bound,
+                        steps << (2 * round),
+                        round == 0 && w == 0 ? 0
+                                             : mix_seed(round, w + (most_in_set == 5 ? 400 : 410)),
+                        share.clock_ms,
+                        share.start_ms,
+                        share.limit_ms};
+                });
+            if (take_first_found(tasks, n, p))
+                return;
+        }
     }
 }
 
