@@ -38,8 +38,8 @@ constexpr uint32_t exact_rounds = 3;
 constexpr uint64_t cover_steps = 1000000;
 // The same without the sets of five: their steps also bound the second cover and the fill of
 // the groups it leaves, which needs more. Each such search lists the sets of the groups its
-// cover leaves (a few MB on long lists), so only two of them run at a time: the mode's memory
-// stays within twice the search's.
+// cover leaves (about 0.4 MB on 500 pieces of DVDs), so only two of them run at a time: the
+// mode's memory stays within twice the search's.
 constexpr uint64_t two_level_steps = 16000000;
 constexpr uint32_t two_level_threads = 2;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
@@ -375,26 +375,27 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                 continue;
         }
         const uint64_t steps = most_in_set == 5 ? cover_steps : two_level_steps;
-        optimize_environment threads = env;
+        optimize_environment round_env = env;
         if (most_in_set < 5)
-            threads.threads = std::min(env.threads, two_level_threads);
+            round_env.threads = std::min(env.threads, two_level_threads);
         for (uint32_t round = 0; round < cover_rounds; ++round) {
             if (clock_ended(share))
                 return;
             ko_array<search_task<exact_cover_job>> tasks;
-            run_round(
-                tasks, threads, run_search<exact_cover_job, exact_cover_packing>, [&](uint32_t w) {
-                    return exact_cover_job{
-                        &sets,
-                        capacity,
-                        bound,
-                        steps << (2 * round),
-                        round == 0 && w == 0 ? 0
-                                             : mix_seed(round, w + (most_in_set == 5 ? 400 : 410)),
-                        share.clock_ms,
-                        share.start_ms,
-                        share.limit_ms};
-                });
+            run_round(tasks, round_env, run_search<exact_cover_job, exact_cover_packing>,
+                      [&](uint32_t w) {
+                          return exact_cover_job{
+                              &sets,
+                              capacity,
+                              bound,
+                              steps << (2 * round),
+                              round == 0 && w == 0
+                                  ? 0
+                                  : mix_seed(round, w + (most_in_set == 5 ? 400 : 410)),
+                              share.clock_ms,
+                              share.start_ms,
+                              share.limit_ms};
+                      });
             if (take_first_found(tasks, n, p))
                 return;
         }
