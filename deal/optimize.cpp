@@ -50,10 +50,10 @@ constexpr uint32_t most_lp_items = 20000;
 constexpr uint64_t lp_work = 24000000000ull;
 constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
 // Lists up to this size are also packed onto one disc fewer than their packing by the search
-// that lets discs overfill (each of its moves weighs every disc), in rounds of seeded searches
-// of these steps, four times more each round, disc after disc while it succeeds. With a time
-// limit they may take half of the time left when they begin.
-constexpr uint32_t most_overfill_items = 4000;
+// that lets discs overfill, in rounds of seeded searches of these steps, four times more each
+// round, disc after disc while it succeeds. With a time limit they may take half of the time
+// left when they begin.
+constexpr uint32_t most_overfill_items = 20000;
 constexpr uint64_t overfill_steps = 1000000000;  // a few seconds on 1,000 groups
 constexpr uint32_t overfill_rounds = 2;
 // Without a time limit: rounds in a row without a disc saved before the mode has nothing left

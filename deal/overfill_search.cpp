@@ -19,6 +19,9 @@ constexpr uint32_t crowded_moved = 2;
 // longer tenures (5 to 14) stall on lists of small capacities, shorter ones (1 or 2) cycle.
 constexpr uint32_t least_tenure = 2;
 constexpr uint32_t tenure_spread = 4;
+// A move weighs every other disc of a packing of up to most_partners discs, else that many
+// drawn at random, so that a move of a long list costs no more than one of a short list.
+constexpr uint32_t most_partners = 256;
 constexpr uint64_t clock_moves = 64;  // moves between readings of the clock
 constexpr uint32_t none = 0xFFFFFFFF;
 
@@ -66,7 +69,9 @@ class overfill_searcher {
             const int64_t a_over = overfill(load[a]);
             int64_t best = 0;
             uint32_t best_b = none, best_x = 0, best_y = 0, ties = 0;
-            for (uint32_t b = 0; b < job.discs; ++b) {
+            const bool drawn = job.discs > most_partners;
+            for (uint32_t k = 0; k < (drawn ? most_partners : job.discs); ++k) {
+                const uint32_t b = drawn ? draws.below(job.discs) : k;
                 if (b == a)
                     continue;
                 list_subsets(b, move, from_b);

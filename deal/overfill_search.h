@@ -1,11 +1,11 @@
 // Packing onto a given number of discs by a tabu search that lets discs overfill and brings
-// the overfill down to nothing: each move takes an overfilled disc and, of all the other discs
-// and all exchanges of up to three groups each way with it, the one that lowers the total
-// overfill most (or raises it least); the groups moved may not move again for a few moves. It
-// reaches packings that leave the discs almost no room to spare, where a search that keeps
-// every disc within its capacity stalls: groups of a fifth to half a disc on as few discs as
-// the relaxation allows. Seeded and bounded by a count of steps, so that the same job always
-// gives the same answer.
+// the overfill down to nothing: each move takes an overfilled disc and, of the other discs (all
+// of them, or 256 drawn at random on longer packings) and all exchanges of up to three groups
+// each way with it, the one that lowers the total overfill most (or raises it least); the groups
+// moved may not move again for a few moves. It reaches packings that leave the discs almost no room
+// to spare, where a search that keeps every disc within its capacity stalls: groups of a fifth to
+// half a disc on as few discs as the relaxation allows. Seeded and bounded by a count of steps, so
+// that the same job always gives the same answer.
 #pragma once
 
 #include <cstdint>

@@ -87,6 +87,22 @@ TEST(overfill_search, ReachesTheOptimumOfGroupsOfAFifthToHalfADisc) {
     EXPECT_FALSE(overfill_packing(job_for(s, 100000, 19, 1, 1000), p));
 }
 
+// On packings of more than 256 discs a move weighs partner discs drawn at random: 800 groups
+// of a fifth to half a disc (first fit decreasing needs 302 discs) onto 285, which takes moves
+// (not within 1,000 steps), the same packing from the same seed.
+TEST(overfill_search, DrawsThePartnerDiscsOfLongPackings) {
+    std::mt19937_64 random(20261220);
+    sizes s;
+    for (int i = 0; i < 800; ++i) s.push_back(20000 + int64_t(random() % 30001));
+    working_packing p, again;
+    EXPECT_FALSE(overfill_packing(job_for(s, 100000, 285, 3, 1000), p));
+    ASSERT_TRUE(overfill_packing(job_for(s, 100000, 285, 3, 1000000000), p));
+    expect_packing(s, 100000, 285, p);
+    ASSERT_TRUE(overfill_packing(job_for(s, 100000, 285, 3, 1000000000), again));
+    ASSERT_EQ(again.discs, p.discs);
+    for (uint32_t i = 0; i < p.disc_of.count(); ++i) EXPECT_EQ(again.disc_of[i], p.disc_of[i]);
+}
+
 // Short seeded lists, mostly of a fifth to half a disc: on the brute-force optimum's discs it
 // finds a packing of each, and none on fewer.
 TEST(overfill_search, FindsTheOptimumOfShortLists) {
