@@ -195,7 +195,14 @@ class cover_search {
         const uint32_t n = size.count();
         build_links();
         count_alone();
-        if (!search())
+        // First a cover of every listed group; when there is none (not when the steps ran out),
+        // again with more and more of them left to the fill.
+        bool found = search();
+        for (uint32_t most = 1; !found && steps_left > 0 && most <= job.most_left; most *= 2) {
+            leaves_left = most;
+            found = search();
+        }
+        if (!found)
             return false;
         out.disc_of.clear();
         for (uint32_t i = 0; i < n; ++i) out.disc_of.append(none);
@@ -251,10 +258,13 @@ class cover_search {
     void build_links() {
         const uint32_t n = size.count();
         for (uint32_t k = 0; k < n; ++k) column_of.append(none);
+        position_of.append(none);  // the root
         uint32_t columns = 0;
         for (uint32_t m = 0; m < sets.set_items.count(); ++m) {
-            if (column_of[sets.set_items[m]] == none)
+            if (column_of[sets.set_items[m]] == none) {
                 column_of[sets.set_items[m]] = ++columns;
+                position_of.append(sets.set_items[m]);
+            }
         }
         first_node = columns + 1;
         for (uint32_t node = 0; node <= columns; ++node) {
@@ -323,7 +333,7 @@ class cover_search {
     }
 
     // Algorithm X: the group held by the fewest sets left first (the first of equals), each of
-    // its sets in turn.
+    // its sets in turn, then, while leaves_left allows, none of them: the group goes to the fill.
     bool search() {
         if (right[0] == 0)
             return pack_leftover();
@@ -333,7 +343,7 @@ class cover_search {
         for (uint32_t j = right[c]; j != 0; j = right[j])
             if (column_size[j] < column_size[c])
                 c = j;
-        if (column_size[c] == 0)
+        if (column_size[c] == 0 && leaves_left == 0)
             return false;
         cover(c);
         for (uint32_t r = down[c]; r != c; r = down[r]) {
@@ -351,12 +361,20 @@ class cover_search {
                 return true;
             chosen.remove_at(chosen.count() - 1);
         }
+        bool found = false;
+        if (leaves_left > 0 && step()) {
+            --leaves_left;
+            left_out.append(c);
+            found = search();
+            left_out.remove_at(left_out.count() - 1);
+            ++leaves_left;
+        }
         uncover(c);
-        return false;
+        return found;
     }
 
-    // Every group some set holds is on a chosen disc: the groups that no set holds go onto the
-    // discs left, if they fill them exactly.
+    // Every group some set holds is on a chosen disc or left: the groups that no set holds and
+    // those left go onto the discs left, if they fill them exactly.
     bool pack_leftover() {
         leftover.clear();
         ko_value_array<int64_t> sizes;
@@ -365,6 +383,10 @@ class cover_search {
                 leftover.append(k);
                 sizes.append(size[k]);
             }
+        }
+        for (uint32_t m = 0; m < left_out.count(); ++m) {
+            leftover.append(position_of[left_out[m]]);
+            sizes.append(size[position_of[left_out[m]]]);
         }
         const uint32_t discs = job.discs - chosen.count();
         leftover_packing.disc_of.clear();
@@ -399,8 +421,8 @@ class cover_search {
         listed = list_fill_sets(listing, own);
         if (!listed)
             return false;
-        const exact_cover_job cover{&own, job.capacity, discs,        steps,
-                                    0,    job.clock_ms, job.start_ms, job.limit_ms};
+        const exact_cover_job cover{&own,         job.capacity, discs,        steps,        0,
+                                    job.clock_ms, job.start_ms, job.limit_ms, job.most_left};
         return exact_cover_packing(cover, leftover_packing);
     }
 
@@ -410,12 +432,15 @@ class cover_search {
     uint64_t steps_left;
     uint64_t clock_reads = 0;
     ko_value_array<uint32_t> column_of;    // per position: its column, or none
+    ko_value_array<uint32_t> position_of;  // per column: its position
     uint32_t first_node = 0;               // of the sets' nodes
     ko_value_array<uint32_t> left, right;  // between column heads
     ko_value_array<uint32_t> up, down;     // between the nodes of a column
     ko_value_array<uint32_t> column_size;  // sets left per column
     ko_value_array<uint32_t> chosen;       // sets
-    ko_value_array<uint32_t> leftover;     // positions in no set
+    ko_value_array<uint32_t> left_out;     // columns left to the fill
+    uint32_t leaves_left = 0;              // columns that may still be left
+    ko_value_array<uint32_t> leftover;     // positions in no set, or left
     working_packing leftover_packing;
     ko_value_array<uint8_t> alone;  // per position
     uint32_t alone_left = 0;        // of them, on no chosen set

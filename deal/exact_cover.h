@@ -7,7 +7,9 @@
 // of five may be left out of the listing: the groups in no listed set are then listed again on
 // their own, with their sets of up to five, and covered before the fill takes the rest (on long
 // lists of large capacities many sets of five fill a disc by chance, and a group of a disc of
-// six in one of them could only be covered by it). Bounded by counts of steps, so that the same
+// six in one of them could only be covered by it). Where no cover holds every listed group, the
+// search tries again leaving up to 1, 2, 4, ... of them to the fill: a chance set may hold the
+// only listed set of a group of a larger disc. Bounded by counts of steps, so that the same
 // list always gives the same answer.
 #pragma once
 
@@ -63,6 +65,8 @@ struct exact_cover_job {
     int32_t (*clock_ms)();
     int32_t start_ms;
     int32_t limit_ms;
+    // Groups of the listed sets a cover may leave to the fill, when none covers them all.
+    uint32_t most_left = 16;
 };
 
 // True when it found a packing on job.discs discs (written to `out`, by group index); false

@@ -16,14 +16,14 @@ int32_t still_clock() {
 
 // Lists the fill sets and searches a cover with `seed`; true when one was found.
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
-           uint64_t steps = 1000000, uint32_t most_in_set = 5) {
+           uint64_t steps = 1000000, uint32_t most_in_set = 5, uint32_t most_left = 16) {
     fill_sets sets;
     const fill_set_listing listing{
         s.data(),   static_cast<uint32_t>(s.size()), capacity, discs, 10000000, still_clock, 0, 0,
         most_in_set};
     if (!list_fill_sets(listing, sets))
         return false;
-    exact_cover_job job{&sets, capacity, discs, steps, seed, still_clock, 0, 0};
+    exact_cover_job job{&sets, capacity, discs, steps, seed, still_clock, 0, 0, most_left};
     return exact_cover_packing(job, p);
 }
 
@@ -68,12 +68,13 @@ TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
         int64_t capacity;
         uint32_t discs;
         bool found;
-        bool found_without_fives;  // the sets of five left out
+        bool found_without_fives;  // the sets of five left out, every listed group covered
     };
     const cover_case cases[] = {
         {"a whole disc, pairs and a triple", {10, 6, 4, 3, 3, 4, 5, 5}, 10, 4, true, true},
         // Every group also lies in a set of four, so that the first cover without the sets of
-        // five must cover them all with those, and leaves nothing to cover again.
+        // five must cover them all with those, and leaves nothing to cover again (unless it
+        // may leave groups to the fill).
         {"sets of four and five", {1, 2, 3, 4, 1, 1, 2, 2, 4}, 10, 2, true, false},
         {"sizes near the largest capacity",
          {INT64_MAX - 1, 1, INT64_MAX},
@@ -104,32 +105,62 @@ TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
          false,
          false},
     };
+    // A cover that may leave groups to the fill finds a packing of every list that has one.
     for (const cover_case& c : cases) {
         for (uint32_t most_in_set : {5u, 4u}) {
-            for (uint64_t seed : {0ull, 11ull}) {
-                SCOPED_TRACE(testing::Message() << c.what << ", sets of up to " << most_in_set);
-                const bool found = most_in_set == 5 ? c.found : c.found_without_fives;
-                working_packing p;
-                ASSERT_EQ(cover(c.s, c.capacity, c.discs, seed, p, 1000000, most_in_set), found);
-                if (found)
-                    expect_full_discs(c.s, c.capacity, c.discs, p);
+            for (uint32_t most_left : {0u, 16u}) {
+                for (uint64_t seed : {0ull, 11ull}) {
+                    SCOPED_TRACE(testing::Message() << c.what << ", sets of up to " << most_in_set
+                                                    << ", up to " << most_left << " left");
+                    const bool found =
+                        most_in_set == 5 || most_left > 0 ? c.found : c.found_without_fives;
+                    working_packing p;
+                    ASSERT_EQ(
+                        cover(c.s, c.capacity, c.discs, seed, p, 1000000, most_in_set, most_left),
+                        found);
+                    if (found)
+                        expect_full_discs(c.s, c.capacity, c.discs, p);
+                }
             }
         }
     }
 }
 
 // A disc cut into six pieces and four pairs; the 28 of the six, a 17, 18, 19 and 18 of the
-// pairs fill a disc by chance. With the sets of five the cover must take that set for the 28,
-// which is in no other, and cannot finish; without them it covers the pairs, lists the six
-// pieces left again (none of their sets of up to five fills a disc) and the fill packs them.
+// pairs fill a disc by chance. With the sets of five a cover of every listed group must take
+// that set for the 28, which is in no other, and cannot finish; without them it covers the
+// pairs, lists the six pieces left again (none of their sets of up to five fills a disc) and
+// the fill packs them. With the sets of five, leaving the 28 to the fill packs the list too.
 TEST(exact_cover, without_sets_of_five_covers_again_what_a_chance_set_would_take) {
     const sizes s = {5, 10, 15, 20, 22, 28, 17, 83, 18, 82, 19, 81, 18, 82};
     for (uint64_t seed : {0ull, 11ull}) {
         working_packing p;
-        EXPECT_FALSE(cover(s, 100, 5, seed, p, 1000000, 5));
-        ASSERT_TRUE(cover(s, 100, 5, seed, p, 1000000, 4));
+        EXPECT_FALSE(cover(s, 100, 5, seed, p, 1000000, 5, 0));
+        ASSERT_TRUE(cover(s, 100, 5, seed, p, 1000000, 4, 0));
+        expect_full_discs(s, 100, 5, p);
+        ASSERT_TRUE(cover(s, 100, 5, seed, p, 1000000, 5));
         expect_full_discs(s, 100, 5, p);
     }
+}
+
+// A pair 98 + 2 and a disc of six holding another 2: each 2 lies only in a pair with the one
+// 98, so no cover holds every listed group, with or without the sets of five; leaving one 2 to
+// the fill, which packs it with the rest of the six, gives the packing.
+TEST(exact_cover, leaves_to_the_fill_a_group_that_no_cover_of_all_can_hold) {
+    const sizes s = {83, 17, 2, 98, 18, 3, 9, 2, 57, 11};
+    for (uint32_t most_in_set : {5u, 4u}) {
+        for (uint64_t seed : {0ull, 11ull}) {
+            SCOPED_TRACE(testing::Message() << "sets of up to " << most_in_set);
+            working_packing p;
+            EXPECT_FALSE(cover(s, 100, 3, seed, p, 1000000, most_in_set, 0));
+            ASSERT_TRUE(cover(s, 100, 3, seed, p, 1000000, most_in_set, 1));
+            expect_full_discs(s, 100, 3, p);
+        }
+    }
+    // More left than the list has groups changes nothing.
+    working_packing p;
+    ASSERT_TRUE(cover(s, 100, 3, 0, p, 1000000, 5, 64));
+    expect_full_discs(s, 100, 3, p);
 }
 
 // Leaving the sets of five out of a listing gives the listing made without them.
