@@ -105,7 +105,8 @@ TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
          false,
          false},
     };
-    // A cover that may leave groups to the fill finds a packing of every list that has one.
+    // Allowed to leave groups to the fill, the cover without the sets of five finds every packing
+    // of this table that the one with them finds.
     for (const cover_case& c : cases) {
         for (uint32_t most_in_set : {5u, 4u}) {
             for (uint32_t most_left : {0u, 16u}) {
@@ -157,7 +158,7 @@ TEST(exact_cover, leaves_to_the_fill_a_group_that_no_cover_of_all_can_hold) {
             expect_full_discs(s, 100, 3, p);
         }
     }
-    // More left than the list has groups changes nothing.
+    // A limit above the number of groups finds it as well.
     working_packing p;
     ASSERT_TRUE(cover(s, 100, 3, 0, p, 1000000, 5, 64));
     expect_full_discs(s, 100, 3, p);
