@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools/setup.sh base windows package
+tools/setup.sh base windows package browser
 # The Windows build (MinGW-w64) first: the native build's ctest runs it under Wine too (label
 # wine), from the same end-to-end tests.
 tools/build.sh build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
