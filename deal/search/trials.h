@@ -1,0 +1,40 @@
+// The packing search: trials on shuffled group orders, each a first-fit packing improved by
+// exchanges, sorted and scored; the best packing is kept. A time limit bounds the whole search,
+// and reporting trials show progress marks on the console.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "model/deal_settings.h"
+#include "model/packing.h"
+#include "random15.h"
+
+// Runs the search over `groups`, prints its progress marks and elapsed time, fills `best`, and
+// sets `groups` to best.best_groups so that the indices in best.best_discs refer to it.
+void run_trials(ko_array<file_group>& groups, deal_settings& settings, best_packing& best);
+
+// What the search takes from the platform: the millisecond clock and the console.
+struct trial_environment {
+    int32_t (*clock_ms)();
+    std::FILE* console;
+};
+
+// run_trials with the clock and the console given.
+void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best_packing& best,
+                     const trial_environment& environment);
+
+// The byte total from which a disc counts as full: capacity x fill_target / 100, truncated.
+int64_t compute_fill_threshold(int64_t capacity, double fill_target);
+
+// Bytes on discs that are not full, over a list sorted heaviest first; the last disc always
+// counts. Lower is better; no disc scores 0.
+int64_t score_packing(const ko_array<disc>& discs, int64_t fill_threshold);
+
+// True when a trial with this disc count and score replaces the best so far: either test
+// suffices, so that equal trials keep the earliest.
+bool replaces_best(const best_packing& best, uint32_t disc_count, int64_t score);
+
+// Permutes `count` elements of `width` bytes in place, one draw per element, each swapped with
+// itself or a later one. Raises the shuffle's ko_error when its buffer cannot be had.
+void shuffle_elements(void* elements, uint32_t count, uint32_t width, random15& generator);
