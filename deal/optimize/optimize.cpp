@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "model/scoring.h"
 #include "parallel_tasks.h"
 #include "platform.h"
-#include "search/trials.h"
 #include "solvers/disc_reduction.h"
 #include "solvers/exact_cover.h"
 #include "solvers/exact_fill.h"
@@ -214,21 +214,8 @@ void merge_part(const round_job& job, working_packing& p) {
     p.discs = discs;
 }
 
-__extension__ typedef __int128 wide;
-
-// score_packing of the search (bytes on discs that are not full, the last disc always), summed
-// in 128 bits: near the largest capacity those bytes can pass the 64-bit range.
-wide packing_score(const ko_array<disc>& discs, int64_t fill_threshold) {
-    wide score = 0;
-    for (uint32_t i = 0; i < discs.count(); ++i) {
-        if (i + 1 == discs.count() || discs[i].total_size < fill_threshold)
-            score += discs[i].total_size;
-    }
-    return score;
-}
-
-wide sum_of(const int64_t* sizes, uint32_t n) {
-    wide total = 0;
+ko_wide sum_of(const int64_t* sizes, uint32_t n) {
+    ko_wide total = 0;
     for (uint32_t i = 0; i < n; ++i) total += sizes[i];
     return total;
 }
@@ -538,8 +525,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     }
     p.discs = unpacked ? n : discs_before;
     const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
-    const wide search_score = packing_score(best.best_discs, threshold);
-    wide kept_score = unpacked ? wide(INT64_MAX) + 1 : search_score;
+    const ko_wide search_score = wide_score_packing(best.best_discs, threshold);
+    ko_wide kept_score = unpacked ? ko_wide(INT64_MAX) + 1 : search_score;
     ko_array<disc> candidate;
     for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
         working_packing built;
@@ -553,7 +540,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
             continue;
         candidate = ko_array<disc>();
         discs_of(built, sizes, candidate);
-        const wide score = packing_score(candidate, threshold);
+        const ko_wide score = wide_score_packing(candidate, threshold);
         if (built.discs < p.discs || score < kept_score) {
             p.disc_of.clear();
             for (uint32_t i = 0; i < n; ++i) p.disc_of.append(built.disc_of[i]);
@@ -566,7 +553,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     // total fills the bound's discs exactly has its relaxation at the bound whenever a packing
     // there exists: the exact cover below is for it.
     if (p.discs > outcome.lower_bound && n <= most_lp_items &&
-        wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
+        ko_wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
         const optimize_environment share = part_of_the_time_left(environment, 3);
         const lp_bound_job job{
             sizes,   n,        capacity,       outcome.lower_bound, p.discs,
@@ -580,8 +567,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     // settles most such lists of small capacities, which have so many exact fills that a cover
     // takes longer to choose among them).
     const uint32_t bound = outcome.lower_bound;
-    const wide total = sum_of(sizes, n);
-    const bool exactly_full = wide(capacity) * bound == total;
+    const ko_wide total = sum_of(sizes, n);
+    const bool exactly_full = ko_wide(capacity) * bound == total;
     if (p.discs > bound && n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
         overfill_in_rounds(sizes, n, capacity, bound, environment, p);
     if (p.discs > bound && n <= most_exact_items)
@@ -592,7 +579,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
         reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
     candidate = ko_array<disc>();
     discs_of(p, sizes, candidate);
-    const wide score = packing_score(candidate, threshold);
+    const ko_wide score = wide_score_packing(candidate, threshold);
     if (unpacked || p.discs < discs_before || (p.discs == discs_before && score < search_score)) {
         best.best_discs = candidate;
         best.best_disc_count = p.discs;

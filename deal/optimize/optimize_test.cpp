@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ko_error.h"
-#include "parallel_tasks.h"
+#include "model/scoring.h"
 #include "platform.h"
-#include "search/trials.h"
-#include "solvers/disc_reduction.h"
 #include "solvers/lower_bounds.h"
+#include "testing/searched_packing.h"
 #include "testing/test_groups.h"
 
 namespace {
@@ -21,10 +19,6 @@ namespace {
 using sizes = std::vector<int64_t>;
 
 constexpr int64_t dvd = 4706054144;
-
-int32_t still_clock() {
-    return 0;
-}
 
 // Each group on a disc of its own: a valid packing to start from.
 best_packing one_per_disc(const ko_array<file_group>& groups) {
@@ -36,18 +30,6 @@ best_packing one_per_disc(const ko_array<file_group>& groups) {
         best.best_discs.append(d);
     }
     best.best_disc_count = groups.count();
-    return best;
-}
-
-// The search alone, with a clock that never moves and its marks kept out of sight.
-best_packing searched(ko_array<file_group>& groups, int64_t capacity) {
-    deal_settings settings;
-    settings.capacity = capacity;
-    settings.time_limit_ms = 0;
-    best_packing best;
-    std::FILE* console = std::tmpfile();
-    run_trials_with(groups, settings, best, trial_environment{still_clock, console});
-    std::fclose(console);
     return best;
 }
 
@@ -124,104 +106,6 @@ sizes cut_discs(std::mt19937_64& random, int discs, int64_t capacity, int most_p
     }
     std::shuffle(s.begin(), s.end(), random);
     return s;
-}
-
-// The least discs for a short list, by trying every way to fill the first disc.
-uint32_t brute_force_optimum(const sizes& s, int64_t capacity) {
-    const uint32_t n = static_cast<uint32_t>(s.size());
-    std::vector<uint32_t> best(1u << n, 0xFFFFFFFF);
-    best[0] = 0;
-    for (uint32_t set = 1; set < (1u << n); ++set) {
-        const uint32_t low = set & (~set + 1);  // the first item left opens a disc
-        for (uint32_t part = set; part != 0; part = (part - 1) & set) {
-            if ((part & low) == 0)
-                continue;
-            __int128 total = 0;
-            for (uint32_t i = 0; i < n; ++i)
-                if (part & (1u << i))
-                    total += s[i];
-            if (total <= capacity && best[set ^ part] + 1 < best[set])
-                best[set] = best[set ^ part] + 1;
-        }
-    }
-    return best[(1u << n) - 1];
-}
-
-TEST(split_onto_two, FindsASplitExactlyWhenOneExists) {
-    std::mt19937_64 random(11);
-    for (int round = 0; round < 400; ++round) {
-        const int64_t capacity = round % 2 == 0 ? 100 : INT64_MAX;
-        const int n = 1 + round % 9;
-        sizes s = uniform_list(random, n, capacity, 0.0, 0.7);
-        ko_value_array<uint32_t> items;
-        for (int i = 0; i < n; ++i) items.append(uint32_t(i));
-        ko_value_array<uint8_t> first;
-        const bool found = split_onto_two(s.data(), items, capacity, 100000, first);
-        SCOPED_TRACE(::testing::Message() << "round " << round);
-        EXPECT_EQ(found, brute_force_optimum(s, capacity) <= 2);
-        if (!found)
-            continue;
-        __int128 one = 0, two = 0;
-        for (int i = 0; i < n; ++i) (first[uint32_t(i)] ? one : two) += s[i];
-        EXPECT_TRUE(one <= capacity && two <= capacity);
-    }
-}
-
-// Short lists from one group per disc: the reduction keeps a valid packing and, with a
-// budget that is ample for so few items, reaches the optimum.
-TEST(reduce_disc_count, ReachesTheOptimumOfShortLists) {
-    std::mt19937_64 random(5);
-    for (int round = 0; round < 150; ++round) {
-        const int64_t capacity = round % 3 == 0 ? 1000 : (round % 3 == 1 ? dvd : INT64_MAX);
-        const int n = 2 + round % 10;
-        sizes s = uniform_list(random, n, capacity, 0.05, 0.8);
-        ko_value_array<uint32_t> disc_of;
-        for (int i = 0; i < n; ++i) disc_of.append(uint32_t(i));
-        reduction_job job{s.data(), uint32_t(n), capacity, 1, uint64_t(round),
-                          20000,    still_clock, 0,        0};
-        bool timed_out = true;
-        const uint32_t discs = reduce_disc_count(job, disc_of, uint32_t(n), timed_out);
-        SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
-        EXPECT_FALSE(timed_out);
-        std::vector<__int128> loads(discs, 0);
-        for (int i = 0; i < n; ++i) {
-            ASSERT_LT(disc_of[uint32_t(i)], discs);
-            loads[disc_of[uint32_t(i)]] += s[i];
-        }
-        for (uint32_t d = 0; d < discs; ++d) {
-            EXPECT_TRUE(loads[d] > 0 || s.size() == 0) << "empty disc " << d;
-            EXPECT_TRUE(loads[d] <= capacity) << "disc " << d;
-        }
-        EXPECT_EQ(discs, brute_force_optimum(s, capacity));
-    }
-}
-
-// Lists whose discs taken apart fit on fewer discs than are left for them, or leave nothing
-// held at all: the reduction must not leave an empty disc behind.
-TEST(reduce_disc_count, NeverLeavesAnEmptyDisc) {
-    struct row {
-        sizes s;
-        int64_t capacity;
-        uint32_t optimum;
-    } rows[] = {
-        {{10, 10, 10}, 100, 1}, {{10, 10, 10, 10}, 100, 1},         {{60, 10, 10, 60, 10}, 100, 2},
-        {{0, 0, 0}, 100, 1},    {{50, 50, 50, 50, 50, 50}, 100, 3},
-    };
-    for (const row& r : rows) {
-        const uint32_t n = static_cast<uint32_t>(r.s.size());
-        ko_value_array<uint32_t> disc_of;
-        for (uint32_t i = 0; i < n; ++i) disc_of.append(i);
-        reduction_job job{r.s.data(), n, r.capacity, 1, 1, 1000, still_clock, 0, 0};
-        bool timed_out = false;
-        const uint32_t discs = reduce_disc_count(job, disc_of, n, timed_out);
-        EXPECT_EQ(discs, r.optimum) << n << " items";
-        std::vector<int> items(discs, 0);
-        for (uint32_t i = 0; i < n; ++i) {
-            ASSERT_LT(disc_of[i], discs);
-            ++items[disc_of[i]];
-        }
-        for (uint32_t d = 0; d < discs; ++d) EXPECT_GT(items[d], 0) << "disc " << d;
-    }
 }
 
 // The property the mode promises, over seeded lists of several kinds: a valid packing, never
@@ -384,45 +268,6 @@ TEST(optimize_packing, KeepsTheSearchPackingWhenNothingIsBetter) {
 TEST(optimize_thread_count, ZeroMeansEveryProcessor) {
     EXPECT_GE(optimize_thread_count(0), 1u);
     EXPECT_EQ(optimize_thread_count(3), 3u);
-}
-
-struct task_log {
-    std::vector<int> runs;
-    uint32_t failing = 0xFFFFFFFF;
-};
-
-void count_run(void* context, uint32_t task) {
-    task_log& log = *static_cast<task_log*>(context);
-    if (task >= log.failing)
-        throw ko_error(1, "test", task);
-    ++log.runs[task];
-}
-
-TEST(run_parallel_tasks, RunsEveryTaskOnceOnAnyNumberOfThreads) {
-    for (uint32_t threads : {0u, 1u, 2u, 8u}) {
-        for (uint32_t tasks : {0u, 1u, 5u, 300u}) {
-            task_log log;
-            log.runs.assign(tasks, 0);
-            run_parallel_tasks(tasks, threads, count_run, &log);
-            EXPECT_EQ(log.runs, std::vector<int>(tasks, 1)) << threads << " threads";
-        }
-    }
-}
-
-// A task's error reaches the caller once every thread has stopped, as the error of the
-// lowest failing task.
-TEST(run_parallel_tasks, RaisesTheErrorOfTheLowestFailingTask) {
-    for (uint32_t threads : {1u, 4u}) {
-        task_log log;
-        log.runs.assign(50, 0);
-        log.failing = 7;
-        try {
-            run_parallel_tasks(50, threads, count_run, &log);
-            ADD_FAILURE() << "no error";
-        } catch (const ko_error& error) {
-            EXPECT_EQ(error.source_line, 7u) << threads << " threads";
-        }
-    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "search/trials.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "error_places.h"
@@ -98,27 +97,6 @@ void keep_if_better(best_packing& best, const ko_array<file_group>& groups,
 }
 
 }  // namespace
-
-int64_t compute_fill_threshold(int64_t capacity, double fill_target) {
-    double threshold = static_cast<double>(capacity) * fill_target / 100;
-    // Saturate what a 64-bit count cannot hold (a fill target far outside 0 to 100).
-    if (std::isnan(threshold) || threshold <= -9223372036854775808.0)
-        return INT64_MIN;
-    if (threshold >= 9223372036854775808.0)
-        return INT64_MAX;
-    return static_cast<int64_t>(threshold);
-}
-
-int64_t score_packing(const ko_array<disc>& discs, int64_t fill_threshold) {
-    const uint32_t count = discs.count();
-    int64_t score = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        int64_t total = discs[i].total_size;
-        if (i + 1 == count || total < fill_threshold)
-            score += total;
-    }
-    return score;
-}
 
 bool replaces_best(const best_packing& best, uint32_t disc_count, int64_t score) {
     return disc_count < best.best_disc_count || score < best.best_score;

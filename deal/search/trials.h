@@ -8,6 +8,7 @@
 
 #include "model/deal_settings.h"
 #include "model/packing.h"
+#include "model/scoring.h"
 #include "random15.h"
 
 // Runs the search over `groups`, prints its progress marks and elapsed time, fills `best`, and
@@ -23,13 +24,6 @@ struct trial_environment {
 // run_trials with the clock and the console given.
 void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best_packing& best,
                      const trial_environment& environment);
-
-// The byte total from which a disc counts as full: capacity x fill_target / 100, truncated.
-int64_t compute_fill_threshold(int64_t capacity, double fill_target);
-
-// Bytes on discs that are not full, over a list sorted heaviest first; the last disc always
-// counts. Lower is better; no disc scores 0.
-int64_t score_packing(const ko_array<disc>& discs, int64_t fill_threshold);
 
 // True when a trial with this disc count and score replaces the best so far: either test
 // suffices, so that equal trials keep the earliest.
