@@ -124,9 +124,7 @@ void run_job(void* context, uint32_t index) {
                     job.floor,
                     job.seed,
                     job.moves,
-                    env.clock_ms,
-                    env.start_ms,
-                    env.limit_ms};
+                    env.time};
     job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
 }
 
@@ -220,18 +218,14 @@ ko_wide sum_of(const int64_t* sizes, uint32_t n) {
     return total;
 }
 
-bool clock_ended(const optimize_environment& env) {
-    return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
-}
-
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
 // most_idle_rounds rounds in a row save nothing.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
+    for (uint32_t round = 0; p.discs > bound && (env.time.limited() || idle < most_idle_rounds);
          ++round) {
-        if (clock_ended(env))
+        if (env.time.ended())
             return true;
         round_context context;
         context.environment = &env;
@@ -283,7 +277,7 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
             if (context.jobs[j].timed_out)
                 return true;
     }
-    return clock_ended(env);
+    return env.time.ended();
 }
 
 // The packing of the first task of a round that found one replaces `p`; false when none did.
@@ -298,17 +292,6 @@ bool take_first_found(const task_list& tasks, uint32_t n, working_packing& p) {
         }
     }
     return false;
-}
-
-// The environment of a phase that may take one of `parts` of the time left, so that the
-// phases after it always get the rest.
-optimize_environment part_of_the_time_left(const optimize_environment& env, int32_t parts) {
-    optimize_environment share = env;
-    if (env.limit_ms != 0) {
-        const int32_t used = env.clock_ms() - env.start_ms;
-        share.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / parts;
-    }
-    return share;
 }
 
 // Runs one round of seeded searches into `tasks`, `job_of(w)` giving the job of the w-th; their
@@ -342,7 +325,7 @@ void run_search(void* context, uint32_t index) {
 // searches; the first of a round that succeeds replaces `p`.
 void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                      const optimize_environment& env, working_packing& p) {
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     // First with the sets of up to five groups; then, where that fails, without the sets of
     // five, the groups left covered again by their own (see exact_cover.h). The sets of the
     // first listing serve the second, which lists again only when the first gave up.
@@ -352,11 +335,8 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         if (listed) {
             drop_sets_of_five(sets);
         } else {
-            const fill_set_listing listing{sizes,          n,
-                                           capacity,       bound,
-                                           listing_steps,  env.clock_ms,
-                                           share.start_ms, share.limit_ms,
-                                           most_in_set};
+            const fill_set_listing listing{sizes,         n,     capacity,   bound,
+                                           listing_steps, share, most_in_set};
             listed = list_fill_sets(listing, sets);
             if (!listed)
                 continue;
@@ -366,7 +346,7 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         if (most_in_set < 5)
             round_env.threads = std::min(env.threads, two_level_threads);
         for (uint32_t round = 0; round < cover_rounds; ++round) {
-            if (clock_ended(share))
+            if (share.ended())
                 return;
             ko_array<search_task<exact_cover_job>> tasks;
             run_round(tasks, round_env, run_search<exact_cover_job, exact_cover_packing>,
@@ -379,9 +359,7 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                               round == 0 && w == 0
                                   ? 0
                                   : mix_seed(round, w + (most_in_set == 5 ? 400 : 410)),
-                              share.clock_ms,
-                              share.start_ms,
-                              share.limit_ms};
+                              share};
                       });
             if (take_first_found(tasks, n, p))
                 return;
@@ -408,10 +386,10 @@ void run_fill(void* context, uint32_t index) {
 void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                     const optimize_environment& env, working_packing& p) {
     constexpr uint32_t none_chosen = 0xFFFFFFFF;
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     working_packing nearest;
     for (uint32_t round = 0; round < exact_rounds; ++round) {
-        if (clock_ended(share))
+        if (share.ended())
             break;
         ko_array<fill_task> tasks;
         run_round(tasks, env, run_fill, [&](uint32_t w) {
@@ -421,9 +399,7 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
                                   bound,
                                   exact_steps << (2 * round),
                                   round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
-                                  share.clock_ms,
-                                  share.start_ms,
-                                  share.limit_ms};
+                                  share};
         });
         if (take_first_found(tasks, n, p))
             return;
@@ -454,10 +430,10 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
 // its searches that does replaces `p`), until the bound or a round without success.
 void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                         const optimize_environment& env, working_packing& p) {
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     uint32_t round = 0;
     while (p.discs > bound && round < overfill_rounds) {
-        if (clock_ended(share))
+        if (share.ended())
             return;
         ko_array<search_task<overfill_job>> tasks;
         run_round(tasks, env, run_search<overfill_job, overfill_packing>, [&](uint32_t w) {
@@ -467,9 +443,7 @@ void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint
                                 p.discs - 1,
                                 overfill_steps << (2 * round),
                                 mix_seed(round, w + 500),
-                                share.clock_ms,
-                                share.start_ms,
-                                share.limit_ms};
+                                share};
         });
         round = take_first_found(tasks, n, p) ? 0 : round + 1;
     }
@@ -554,10 +528,8 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     // there exists: the exact cover below is for it.
     if (p.discs > outcome.lower_bound && n <= most_lp_items &&
         ko_wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
-        const optimize_environment share = part_of_the_time_left(environment, 3);
-        const lp_bound_job job{
-            sizes,   n,        capacity,       outcome.lower_bound, p.discs,
-            lp_work, lp_sizes, share.clock_ms, share.start_ms,      share.limit_ms};
+        const lp_bound_job job{sizes,   n,       capacity, outcome.lower_bound,
+                               p.discs, lp_work, lp_sizes, environment.time.share_of_left(3)};
         outcome.lower_bound = lp_lower_bound(job);
     }
     // A list whose total leaves room on the bound's discs is first packed by the search that

@@ -77,10 +77,6 @@ struct pricing_search {
     uint32_t found = 0;
     const lp_bound_job* job;
 
-    bool clock_ended() const {
-        return job->limit_ms != 0 && job->clock_ms() - job->start_ms > job->limit_ms;
-    }
-
     void prepare(uint32_t m) {
         order.clear();
         ratio.clear();
@@ -111,7 +107,7 @@ struct pricing_search {
                 value + static_cast<double>(room / least_size[j]) * most_dual[j] <=
                     best + tolerance)
                 return;
-            if (++steps > step_limit || (steps % clock_steps == 0 && clock_ended())) {
+            if (++steps > step_limit || (steps % clock_steps == 0 && job->time.ended())) {
                 out_of_steps = true;
                 return;
             }
@@ -400,7 +396,7 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
     while (work < job.work_limit) {
         if (certified >= job.packed)
             break;
-        if (pricing.clock_ended())
+        if (job.time.ended())
             break;
         // The primal objective bounds the relaxation from above: once it is down to
         // `certified`, no bound above it can come.
