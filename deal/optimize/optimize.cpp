@@ -228,8 +228,52 @@ ko_wide sum_of(const int64_t* sizes, uint32_t n) {
     return total;
 }
 
+// The jobs of one round of disc reduction. A list up to whole_list_discs and whole_list_items
+// is searched whole by every job, half of them from the packing and half afresh from first fit
+// in an order drawn for them: a tight packing made heaviest first can leave the search no way
+// out, while one that is loose but unordered lets it build its own structure on the way down.
+// A longer list is searched in parts, one a job.
+void plan_round(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound, uint32_t round,
+                uint32_t idle, const working_packing& p, bool whole, round_context& context) {
+    ko_value_array<uint32_t> first, members, by_load;
+    if (!whole)
+        index_discs(sizes, p, first, members, by_load);
+    for (uint32_t w = 0; w < round_jobs; ++w) {
+        round_job job;
+        if (whole) {
+            for (uint32_t i = 0; i < n; ++i) job.items.append(i);
+            job.sizes.assign(sizes, n);
+            job.disc_of = p.disc_of;
+            job.discs = p.discs;
+            job.floor = bound;
+            if (w >= round_jobs / 2)
+                job.discs = shuffled_first_fit(sizes, n, capacity,
+                                               seed_of(round, restart_stream, w), job.disc_of);
+        } else {
+            plan_part(sizes, p, by_load, first, members, capacity, seed_of(round, part_stream, w),
+                      job);
+        }
+        job.seed = seed_of(round, reduction_stream, w);
+        job.moves = moves_for(job.discs, idle);
+        context.jobs.append(job);
+    }
+}
+
+// Whole-list jobs by the discs they end on (some started afresh, from more discs than the
+// packing kept), parts by the discs they saved; the first of equals.
+uint32_t best_job(const round_context& context, bool whole) {
+    uint32_t chosen = 0;
+    for (uint32_t w = 1; w < context.jobs.count(); ++w) {
+        const round_job& a = context.jobs[w];
+        const round_job& b = context.jobs[chosen];
+        if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
+            chosen = w;
+    }
+    return chosen;
+}
+
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
-// most_idle_rounds rounds in a row save nothing.
+// most_idle_rounds rounds in a row save nothing. True when the clock ended them.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
@@ -241,44 +285,9 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
         context.environment = &env;
         context.capacity = capacity;
         const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
-        ko_value_array<uint32_t> first, members, by_load;
-        if (!whole)
-            index_discs(sizes, p, first, members, by_load);
-        for (uint32_t w = 0; w < round_jobs; ++w) {
-            round_job job;
-            if (whole) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    job.items.append(i);
-                    job.sizes.append(sizes[i]);
-                    job.disc_of.append(p.disc_of[i]);
-                }
-                job.discs = p.discs;
-                job.floor = bound;
-                // Half the jobs start afresh from first fit in an order drawn for them: a tight
-                // packing made heaviest first can leave the search no way out, while one that
-                // is loose but unordered lets it build its own structure on the way down.
-                if (w >= round_jobs / 2)
-                    job.discs = shuffled_first_fit(sizes, n, capacity,
-                                                   seed_of(round, restart_stream, w), job.disc_of);
-            } else {
-                plan_part(sizes, p, by_load, first, members, capacity,
-                          seed_of(round, part_stream, w), job);
-            }
-            job.seed = seed_of(round, reduction_stream, w);
-            job.moves = moves_for(job.discs, idle);
-            context.jobs.append(job);
-        }
+        plan_round(sizes, n, capacity, bound, round, idle, p, whole, context);
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
-        // Whole-list jobs by the discs they end on (some started afresh, from more discs than
-        // the packing kept), parts by the discs they saved; the first of equals.
-        uint32_t chosen = 0;
-        for (uint32_t w = 1; w < context.jobs.count(); ++w) {
-            const round_job& a = context.jobs[w];
-            const round_job& b = context.jobs[chosen];
-            if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
-                chosen = w;
-        }
-        const round_job& job = context.jobs[chosen];
+        const round_job& job = context.jobs[best_job(context, whole)];
         const bool saved = whole ? job.result < p.discs : job.result < job.discs;
         if (saved)
             merge_part(job, p);
