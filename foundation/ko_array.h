@@ -243,7 +243,18 @@ class ko_value_array {
     ~ko_value_array() { ko_release(items); }
 
     uint32_t append(T value) {
-        reserve(used + 1);
+        if (allocated < used + 1) {
+            uint32_t capacity = ko_detail::grown_capacity(allocated, used + 1);
+            T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
+            if (grown == nullptr) {
+                throw ko_error(1, place::ko_array::source, place::ko_array::value_append);
+            }
+            if (used != 0)
+                std::memcpy(grown, items, sizeof(T) * used);
+            ko_release(items);
+            items = grown;
+            allocated = capacity;
+        }
         items[used] = value;
         return ++used;
     }
@@ -282,8 +293,11 @@ class ko_value_array {
   private:
     // Room for at least n values, the ones held kept.
     void reserve(uint32_t n) {
-        if (allocated >= n)
-            return;
+        if (allocated < n)
+            grow(n);
+    }
+
+    void grow(uint32_t n) {
         uint32_t capacity = ko_detail::grown_capacity(allocated, n);
         T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
         if (grown == nullptr)
