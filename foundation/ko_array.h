@@ -50,6 +50,19 @@ class ko_array {
 
     ~ko_array() { release_all(); }
 
+    // Trades contents with `other` in constant time: no element is copied or moves.
+    void swap(ko_array& other) {
+        T** const items_here = items;
+        const uint32_t allocated_here = allocated, used_here = used;
+        items = other.items;
+        allocated = other.allocated;
+        used = other.used;
+        other.items = items_here;
+        other.allocated = allocated_here;
+        other.used = used_here;
+        pool.swap(other.pool);
+    }
+
     // Appends a copy of `value`; returns the count afterwards. On failure nothing changes.
     uint32_t append(const T& value) { return append_new(value); }
 

@@ -66,6 +66,9 @@ constexpr uint32_t most_idle_rounds = 4;
 constexpr uint64_t round_work = 4000000;
 constexpr uint64_t least_moves = 20000;
 constexpr uint64_t most_moves = 50000;  // a short list has few ways to try
+// Making the discs of the packing kept, about this many nanoseconds a group (20 ms at a million
+// groups); under a time limit the searches leave that much of it.
+constexpr uint64_t discs_time_ns = 20;
 
 // The seed streams of a round: each kind of seeded draw has its own, so that no two kinds draw
 // alike; job w of a round draws on stream + w.
@@ -82,6 +85,12 @@ enum seed_stream : uint64_t {
 uint64_t seed_of(uint64_t round, seed_stream stream, uint32_t job) {
     const uint64_t drawn = stream + job;
     return (round + 1) * 0x9E3779B97F4A7C15ull ^ (drawn + 1) * 0xC2B2AE3D27D4EB4Full;
+}
+
+// The time the discs of a packing of n groups take to make and sort, kept from the searches
+// under a time limit.
+int32_t discs_time_ms(uint32_t n) {
+    return static_cast<int32_t>(uint64_t(n) * discs_time_ns / 1000000);
 }
 
 uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
@@ -286,6 +295,9 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
         context.capacity = capacity;
         const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
         plan_round(sizes, n, capacity, bound, round, idle, p, whole, context);
+        // Planning the parts of a long list reads all of it: the time may be up already.
+        if (env.time.ended())
+            return true;
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
         const round_job& job = context.jobs[best_job(context, whole)];
         const bool saved = whole ? job.result < p.discs : job.result < job.discs;
@@ -502,6 +514,7 @@ struct mode_state {
     working_packing p;
     ko_wide search_score = 0;
     ko_wide kept_score = 0;
+    bool touched = false;  // `p` may differ from the search's packing (else it is the same)
 };
 
 // The search's packing as the mode's start. A search that ran no trial leaves no packing at
@@ -521,17 +534,16 @@ void start_from_the_search(const best_packing& best, mode_state& m) {
     m.kept_score = m.unpacked ? ko_wide(INT64_MAX) + 1 : m.search_score;
 }
 
-// First fit heaviest first, then (on lists short enough) the minimum-slack packing: each
-// replaces the packing when it uses fewer discs, or as many with a lower score.
-void greedy_packings(mode_state& m, uint32_t bound) {
+// First fit heaviest first, then (on lists short enough, and within `time`: half of what is
+// left, so that the searches after it keep the rest) the minimum-slack packing: each replaces
+// the packing when it uses fewer discs, or as many with a lower score.
+void greedy_packings(mode_state& m, uint32_t bound, const time_budget& time) {
     ko_array<disc> candidate;
     for (uint32_t method = 0; method < 2 && m.p.discs > bound; ++method) {
         working_packing built;
-        if (method == 0)
-            first_fit_decreasing(m.sizes, m.n, m.capacity, built);
-        else if (m.n <= most_slack_items)
-            minimum_bin_slack(m.sizes, m.n, m.capacity, built);
-        else
+        if (method == 0 ? !first_fit_decreasing(m.sizes, m.n, m.capacity, built, time)
+                        : m.n > most_slack_items ||
+                              !minimum_bin_slack(m.sizes, m.n, m.capacity, time, built))
             continue;
         if (built.discs > m.p.discs)
             continue;
@@ -542,6 +554,7 @@ void greedy_packings(mode_state& m, uint32_t bound) {
             m.p.disc_of = built.disc_of;
             m.p.discs = built.discs;
             m.kept_score = score;
+            m.touched = true;
         }
     }
 }
@@ -571,16 +584,25 @@ bool repack_towards(mode_state& m, uint32_t bound, const optimize_environment& e
     const bool exactly_full = ko_wide(m.capacity) * bound == total;
     if (m.p.discs > bound && m.n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
         overfill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
-    if (m.p.discs > bound && m.n <= most_fill_items)
+    if (m.p.discs > bound && m.n <= most_fill_items) {
         fill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+        m.touched = true;  // its nearest packing may replace one of as many discs
+    }
     if (m.p.discs > bound && exactly_full)
         cover_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
-    return reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    const bool ended_by_clock = reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    // The other searches change the packing only for one on fewer discs.
+    m.touched = m.touched || m.p.discs != m.discs_before;
+    return ended_by_clock;
 }
 
 // The mode's packing replaces the search's when it uses fewer discs, or as many with a lower
 // score (always where the search left none).
 void keep_if_better(const mode_state& m, best_packing& best) {
+    // The search's own packing, untouched, scores as it did and replaces nothing: on long lists
+    // that the time limit ends early, making its discs again would cost more than the limit.
+    if (!m.touched && !m.unpacked)
+        return;
     ko_array<disc> candidate;
     discs_of(m.p, m.sizes, candidate);
     const ko_wide score = wide_score_packing(candidate, m.threshold);
@@ -615,11 +637,14 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     }
     m.sizes = &m.totals[0];
     m.threshold = compute_fill_threshold(m.capacity, settings.fill_target);
-    outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity);
+    // The searches end early enough to leave the making of the discs its time.
+    const optimize_environment searches{environment.time.ending_earlier(discs_time_ms(m.n)),
+                                        environment.threads};
+    outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity, searches.time);
     start_from_the_search(best, m);
-    greedy_packings(m, outcome.lower_bound);
-    outcome.lower_bound = relaxation_bound(m, outcome.lower_bound, environment.time);
-    outcome.ended_by_clock = repack_towards(m, outcome.lower_bound, environment);
+    greedy_packings(m, outcome.lower_bound, searches.time.share_of_left(2));
+    outcome.lower_bound = relaxation_bound(m, outcome.lower_bound, searches.time);
+    outcome.ended_by_clock = repack_towards(m, outcome.lower_bound, searches);
     keep_if_better(m, best);
     outcome.proven_optimal = best.best_discs.count() == outcome.lower_bound;
     return outcome;
