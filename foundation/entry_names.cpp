@@ -27,3 +27,28 @@ bool has_path_separator(const std::string& name) {
     }
     return false;
 }
+
+bool is_script_safe_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    if (name.find_first_of(std::string("\"\r\0", 3)) != std::string::npos)
+        return false;
+    return !has_path_separator(name);
+}
+
+std::vector<std::string> path_parts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? slash : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    for (const std::string& part : parts) {
+        if (!is_script_safe_name(part) || (parts.size() > 1 && part.find(':') != std::string::npos))
+            return {};
+    }
+    return parts;
+}

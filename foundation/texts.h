@@ -59,6 +59,11 @@ extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
 extern const fixed_text size_list_create;
 extern const fixed_text size_list_write;
+// The report of entries the chain cannot carry; the first two take the size and the capacity.
+extern const fixed_text folder_too_large;
+extern const fixed_text file_too_large;
+extern const fixed_text unscriptable_name;
+extern const fixed_text cannot_carry;
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];
