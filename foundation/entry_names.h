@@ -19,3 +19,11 @@ bool is_script_safe_name(const std::string& name);
 // is no safe name, or, in a path of several parts, a ":" (a drive or a stream on Windows).
 // A name without "/" gives itself when it is a safe name.
 std::vector<std::string> path_parts(const std::string& path);
+
+// The parts of a path as a move script writes it, joined by "\": in a name that reads as UTF-8
+// every "\" parts it, in any other a "\" that is the second byte of a Shift-JIS character
+// belongs to its name. Empty parts are kept ("a\\b" gives "a", "", "b").
+std::vector<std::string> script_path_parts(const std::string& text);
+
+// The path with every "/" written as "\", as the command interpreter takes it.
+std::string path_with_backslashes(const std::string& path);
