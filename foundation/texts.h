@@ -63,6 +63,7 @@ extern const fixed_text size_list_write;
 extern const fixed_text folder_too_large;
 extern const fixed_text file_too_large;
 extern const fixed_text unscriptable_name;
+extern const fixed_text unreadable_entry;
 extern const fixed_text cannot_carry;
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.

@@ -343,6 +343,60 @@ TEST(split_weigher, folders_that_fit_stay_whole_and_the_rest_is_named_at_once) {
         EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
 }
 
+// With a capacity, weigher gathers every entry the chain cannot carry into one report: a name
+// the move scripts refuse, an entry gone since the listing, one larger than a disc.
+TEST(split_weigher, one_report_names_every_problem_before_anything_is_written) {
+    e2e::scratch_folder f;
+    f.write("fine.txt", "x");
+    f.write("say \"hi\".txt", "quoted");
+    sparse_file(f, "big.iso", 50000);
+    f.write("filelist.txt",
+            "fine.txt\r\n\r\ngone.txt\r\n\r\nsay \"hi\".txt\r\n\r\nbig.iso\r\n\r\n");
+    e2e::run_result r = e2e::run_program("weigher", {"-fs", "bytes", "-c", "20000", "-split"},
+                                         f.path(), {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(r.status, 1);
+    size_t at = 0;
+    for (const char* line :
+         {"gone.txt: 調べられない", "say \"hi\".txt: 移動スクリプト",
+          "big.iso: ディスクに入らないファイル(51200 > 20000", "ディスクに運べない項目がある"}) {
+        size_t found = r.err.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << r.err;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(r.err.find("fine.txt"), std::string::npos) << r.err;
+    EXPECT_FALSE(f.exists("sizelist.txt"));
+
+    // Without a capacity weigher keeps its first-error behaviour: the missing entry alone.
+    r = e2e::run_program("weigher", {"-fs", "bytes"}, f.path(), {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("gone.txt\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("big.iso"), std::string::npos) << r.err;
+}
+
+// In a terminal a program's error report waits for Enter; run by the chain it must not, since the
+// chain script may run unattended. script(1) gives the programs a terminal.
+TEST(split_chain, the_chain_never_waits_for_a_key) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the shell scripts run natively";
+    e2e::scratch_folder f;
+    sparse_file(f, "big.iso", 50000);
+    const std::string prompt = "[OK: Enter]";
+    struct run_case {
+        std::string command;
+        bool waits;
+    } cases[] = {
+        {"'" + e2e::program_path("dirscan") + "' && '" + e2e::program_path("weigher") + "' -c 100",
+         true},
+        {"'" + e2e::program_path("all.sh") + "' -s 100", false},
+    };
+    for (const run_case& c : cases) {
+        e2e::run_result r = e2e::run_command({"script", "-qec", c.command, "/dev/null"}, f.path());
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_NE(r.out.find("big.iso"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(prompt) != std::string::npos, c.waits) << c.command << "\n" << r.out;
+    }
+}
+
 // The chain with --split, from the size list to the undo, on a medium given by its name.
 TEST(split_chain, all_sh_splits_moves_and_undoes) {
     if (e2e::under_runner())

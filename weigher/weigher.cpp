@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_names.h"
 #include "error_places.h"
 #include "file_list.h"
 #include "ko_error.h"
@@ -119,16 +120,24 @@ void print_weigher_usage() {
 
 void run_weigher(const weigher_options& options) {
     std::vector<std::string> names = read_file_list("filelist.txt");
+    // With a capacity the chain runs: every problem is gathered for one report.
+    std::vector<entry_problem> problems;
+    bool gather = options.capacity > 0;
     measure_request request;
     request.block = options.block_size;
     request.iso = options.fs == weigher_fs::iso || options.fs == weigher_fs::any;
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
+    request.unreadable = gather ? &problems : nullptr;
     // Every entry is measured before any is sized: the top folder's identifiers depend on all.
     std::vector<measured_entry> entries;
     {
         progress_meter progress;
         for (const std::string& name : names) {
-            if (!name_fits_size_list(name)) {
+            if (gather && !name.empty() && !name_fits_size_list(name)) {
+                problems.push_back({name, &texts::unscriptable_name, 0, 0});
+            } else if (gather && !name.empty() && !is_script_safe_name(name)) {
+                problems.push_back({name, &texts::unscriptable_name, 0, 0});
+            } else if (!name_fits_size_list(name)) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s\n", name.c_str());
                 throw ko_error(texts::unusable_name.sjis, place::weigher::source,
@@ -146,7 +155,6 @@ void run_weigher(const weigher_options& options) {
     rules.request = request;
     rules.capacity = options.capacity;
     rules.split = options.split;
-    std::vector<entry_problem> problems;
     std::string list;
     size_t next = 0;
     progress_meter progress;
