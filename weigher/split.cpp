@@ -5,6 +5,7 @@
 #include "entry_names.h"
 #include "platform.h"
 #include "size_list_writer.h"
+#include "sum_list_room.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ class splitter {
         : rules(rules), identifier(identifier), progress(progress), problems(problems) {}
 
     void add(const std::string& path, const measured_entry& m, const levels& at) {
-        int64_t size = sized(rules, chain, m, identifier);
+        int64_t size =
+            sized(rules, chain, m, identifier) + (rules.sha256_lists ? sum_list_bytes(path) : 0);
         bool fits = rules.capacity == 0 || size <= rules.capacity;
         if (!chain.empty() && (path_parts(path).empty() || !name_fits_size_list(path)))
             problems.push_back({path, &texts::unscriptable_name, size, rules.capacity});
@@ -103,9 +105,9 @@ class splitter {
         std::vector<std::string> names = names_in(path);
         if (names.empty()) {
             // Nothing to take out: the folder alone is larger than a disc.
-            problems.push_back({path, &texts::folder_too_large, sized(rules, chain, m, identifier),
-                                rules.capacity});
-            pieces.push_back({path, sized(rules, chain, m, identifier)});
+            int64_t size = sized(rules, chain, m, identifier);
+            problems.push_back({path, &texts::folder_too_large, size, rules.capacity});
+            pieces.push_back({path, size});
             return;
         }
         chain.push_back({m.entry, at.iso, at.udf, at.udf_relocated});
@@ -130,10 +132,6 @@ class splitter {
 };
 
 }  // namespace
-
-int64_t entry_size(const split_rules& rules, const measured_entry& m, int32_t identifier) {
-    return sized(rules, {}, m, identifier);
-}
 
 std::vector<sized_piece> pieces_of(const split_rules& rules, const std::string& name,
                                    const measured_entry& m, int32_t identifier,

@@ -21,13 +21,10 @@ struct sized_piece {
 struct split_rules {
     weigher_fs fs = weigher_fs::any;
     measure_request request;
-    int64_t capacity = 0;  // 0: none known, every entry is listed whole
-    bool split = false;    // replace a folder that does not fit by its entries
+    int64_t capacity = 0;       // 0: none known, every entry is listed whole
+    bool split = false;         // replace a folder that does not fit by its entries
+    bool sha256_lists = false;  // each size carries its files' SHA256SUMS lines
 };
-
-// The size of a top-level entry as weigher lists it, given its ISO 9660 identifier's length
-// among the entries of the list.
-int64_t entry_size(const split_rules& rules, const measured_entry& m, int32_t identifier);
 
 // The pieces the top-level entry `m` (named `name`) is listed as: itself where it fits or no
 // capacity is known, else its entries, split again where they do not fit. Appends what cannot

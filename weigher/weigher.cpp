@@ -69,7 +69,7 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false, capacity_given = false;
+    bool fs_given = false, block_given = false, capacity_given = false, sums_given = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-split") == 0 && !options.split) {
             options.split = true;
@@ -89,6 +89,10 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
             if (!parse_capacity(argv[++i], options.capacity))
                 return false;
             capacity_given = true;
+        } else if (std::strcmp(argv[i], "-sums") == 0 && !sums_given) {
+            if (std::strcmp(argv[++i], "sha256") != 0)
+                return false;
+            options.sha256_lists = sums_given = true;
         } else {
             return false;
         }
@@ -103,7 +107,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
 
 void print_weigher_usage() {
     std::fputs(
-        "usage: weigher [-fs LAYOUT] [-b BLOCK]\n"
+        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
         "needs it. LAYOUT is the file system the discs will be written with:\n"
         "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J)\n"
@@ -112,6 +116,7 @@ void print_weigher_usage() {
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
+        "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n"
         "-c BYTES names every entry larger than a disc of BYTES at once and writes no list;\n"
         "with -split a folder larger than that is listed by its entries (\"a/b\"), as deep as\n"
         "needed, each sized with the folders it needs around it on a disc.\n",
@@ -155,6 +160,7 @@ void run_weigher(const weigher_options& options) {
     rules.request = request;
     rules.capacity = options.capacity;
     rules.split = options.split;
+    rules.sha256_lists = options.sha256_lists;
     std::string list;
     size_t next = 0;
     progress_meter progress;
