@@ -245,9 +245,9 @@ const fixed_text* const all[] = {
 const size_t all_count = sizeof(all) / sizeof(all[0]);
 
 const char* console_form_of(const char* sjis, bool utf8_console) {
-    if (!utf8_console) return sjis;
     for (size_t i = 0; i < all_count; ++i) {
-        if (std::strcmp(all[i]->sjis, sjis) == 0) return all[i]->utf8;
+        if (std::strcmp(all[i]->sjis, sjis) == 0)
+            return for_console(*all[i], utf8_console);
     }
     return sjis;
 }
