@@ -62,6 +62,9 @@ extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
 extern const fixed_text size_list_create;
 extern const fixed_text size_list_write;
+extern const fixed_text dirscan_usage;
+extern const fixed_text movegen_usage;
+extern const fixed_text link_to_other_disc;  // movegen: link name, target, their discs
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];

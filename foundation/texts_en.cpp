@@ -82,6 +82,18 @@ const english_text english[] = {
     {&size_list_create, "Cannot create sizelist.txt. Check that the folder can be written."},
     {&size_list_write,
      "Cannot write sizelist.txt. Check the free space of the drive and run weigher again."},
+    {&dirscan_usage,
+     "Usage: dirscan [-x PATTERN]...\n"
+     "Lists the names of the entries of the current folder into filelist.txt.\n"
+     "-x leaves out the names that match PATTERN; it may be repeated.\n"
+     "    * any text, ? any one byte, [abc] one of the characters\n"},
+    {&movegen_usage,
+     "Usage: movegen\n"
+     "Writes the move script b.bat and the undo script b2.bat from c1.txt in the current\n"
+     "folder (run dirscan, weigher and deal first).\n"},
+    {&link_to_other_disc,
+     "warning: the symbolic link %s points to %s, which goes onto another disc (the link onto "
+     "disc %u, its target onto disc %u): on its disc the link will point nowhere.\n"},
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
     return options.fs == weigher_fs::bytes || options.block_size == 2048;
 }
 
-void print_weigher_usage() {
+void print_weigher_usage(std::FILE* out) {
     std::fputs(
         "usage: weigher [-fs LAYOUT] [-b BLOCK]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
@@ -85,7 +85,7 @@ void print_weigher_usage() {
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n",
-        stderr);
+        out);
 }
 
 namespace {
