@@ -4,26 +4,83 @@
 # the undo script b2.bat. It stops at the first program that fails, so no script is ever made
 # from an old c1.txt; the move script itself is left for you to run.
 #
-# A leading "--fs LAYOUT" chooses the file system weigher sizes the entries for (iso, udf, any
-# or bytes; see weigher's usage) and goes to weigher, not deal. deal has no such option, so no
-# command line that deal accepts changes meaning. Without it weigher runs with its default.
+# Leading options of its own, before deal's (deal has none that begin with "--", so no command
+# line that deal accepts changes meaning):
+#   --fs LAYOUT       the file system weigher sizes the entries for (iso, udf, any or bytes; see
+#                     weigher's usage); without it weigher runs with its default
+#   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
+#   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
+#                     which are left out otherwise
+#   --help, --version
+# Every argument is checked before anything is written: deal's options by "deal --check".
 set -eu
+me=all.sh
+version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
+
+usage() {
+  echo "usage: $me [--fs iso|udf|any|bytes] [--exclude PATTERN]... [--keep-clutter] [deal's options...]"
+}
+usage_error() {
+  usage >&2
+  exit 2
+}
+# One argument quoted for the shell, so that a pattern reaches dirscan as it was given.
+quoted() {
+  printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
 layout=
-if [ $# -ge 1 ] && [ "$1" = --fs ]; then
-  if [ $# -lt 2 ] || [ -z "$2" ]; then
-    echo "usage: all.sh [--fs iso|udf|any|bytes] [deal's options...]" >&2
-    exit 2
-  fi
-  layout=$2
-  shift 2
+excluded=
+clutter=leave_out
+while [ $# -gt 0 ]; do
+  case $1 in
+    --fs)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      case $2 in
+        iso | udf | any | bytes) ;;
+        *)
+          echo "$me: unknown layout \"$2\"" >&2
+          "$bin/weigher" --help >&2
+          exit 2
+          ;;
+      esac
+      layout=$2
+      shift 2
+      ;;
+    --exclude)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      excluded="$excluded -x $(quoted "$2")"
+      shift 2
+      ;;
+    --keep-clutter)
+      clutter=keep
+      shift
+      ;;
+    --help)
+      usage
+      echo "Lists, weighs and packs the entries of the current folder onto discs and writes"
+      echo "b.bat (move) and b2.bat (undo). Run \"runbat b.bat\" afterwards. deal's options:"
+      "$bin/deal" --help
+      exit 0
+      ;;
+    --version)
+      echo "$me (discdeal) $version"
+      exit 0
+      ;;
+    *) break ;;
+  esac
+done
+if [ "$clutter" = leave_out ]; then
+  excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
 fi
+"$bin/deal" --check "$@" || exit 2
 if [ -d 0 ] && [ -f b2.bat ]; then
-  echo "all.sh: folder 0 and b2.bat are here: this folder looks split already." >&2
-  echo "all.sh: run b2.bat first (runbat b2.bat), then run the chain again." >&2
+  echo "$me: folder 0 and b2.bat are here: this folder looks split already." >&2
+  echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
-"$bin/dirscan"
+eval "\"\$bin/dirscan\" $excluded"
 if [ -n "$layout" ]; then
   "$bin/weigher" -fs "$layout"
 else
