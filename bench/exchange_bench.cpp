@@ -3,10 +3,10 @@
 // growing size, and one whole trial (first fit, then exchanges until no level helps).
 #include <benchmark/benchmark.h>
 
-#include "exchange.h"
-#include "first_fit.h"
 #include "fixtures.h"
 #include "platform.h"
+#include "search/exchange.h"
+#include "search/first_fit.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "bounds.h"
 #include "ko_error.h"
-#include "lower_bounds.h"
-#include "lp_bound.h"
 #include "packing_check.h"
 #include "size_families.h"
+#include "solvers/lower_bounds.h"
+#include "solvers/lp_bound.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // assignment (c1.txt) and the report (c2.txt).
 #include <cstring>
 
-#include "command_line.h"
 #include "error_report.h"
 #include "first_contact.h"
 #include "platform.h"
-#include "run.h"
+#include "program/command_line.h"
+#include "program/run.h"
 
 int main(int argc, char** argv) {
     platform::init_console();
