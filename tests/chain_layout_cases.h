@@ -97,6 +97,14 @@ inline const std::vector<script_case>& cases() {
          chain({"weigher", "-fs", "udf"}, {"deal", "-s", "736014336", "-t", "1"},
                {"dirscan", "-x", "*.iso"})},
         {"the CD chain, --exclude without a pattern", "all_cd80", {"--exclude"}, 2, {}},
+        // Questions and refusals that must not start the chain: at most deal's usage or
+        // weigher's, for the text.
+        {"--help", "all", {"--help"}, 0, {{"deal", "--help"}}},
+        {"--help after a layout", "all", {"--fs", "iso", "--help"}, 0, {{"deal", "--help"}}},
+        {"--version", "all", {"--version"}, 0, {}},
+        {"the CD chain's --help", "all_cd80", {"--help"}, 0, {{"deal", "--help"}}},
+        {"the CD chain's --version", "all_cd80", {"--version"}, 0, {}},
+        {"an unknown layout", "all", {"--fs", "hfs", "-s", "700"}, 2, {{"weigher", "--help"}}},
         {"the CD chain, --fs without a layout", "all_cd80", {"--fs"}, 2, {}},
         {"the CD chain, --fs with an empty layout", "all_cd80", {"--fs", ""}, 2, {}},
     };
