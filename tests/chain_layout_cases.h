@@ -1,6 +1,7 @@
 // The chain scripts' own leading options ("--fs LAYOUT", "--exclude PATTERN", "--keep-clutter"):
-// cases shared by the shell scripts' test and the batch files' test under Wine. The scripts run with stand-ins for the programs that log how they were
-// started, so what is checked is only which arguments reach which program.
+// cases shared by the shell scripts' test and the batch files' test under Wine. The scripts run
+// with stand-ins for the programs that log how they were started, so what is checked is only which
+// arguments reach which program.
 #pragma once
 
 #include <string>

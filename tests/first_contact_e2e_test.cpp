@@ -102,7 +102,9 @@ const refusal_case refusals[] = {
     {"all_cd80.sh with deal's options refused", "all_cd80.sh", {"--keep-clutter", "-q"}, ""},
 };
 
-void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.title; }
+void PrintTo(const refusal_case& c, std::ostream* os) {
+    *os << c.title;
+}
 
 class refusal : public ::testing::TestWithParam<refusal_case> {};
 
