@@ -11,6 +11,10 @@
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
 #                     which are left out otherwise
+#   --catalog         keeps room on every disc for the set's catalog and checksum list that
+#                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
+#                     lines to its size, and deal packs onto its capacity less what
+#                     "catalog room" prints
 #   --help, --version
 # Every argument is checked before anything is written: deal's options by "deal --check".
 set -eu
@@ -19,7 +23,8 @@ version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-  echo "usage: $me [--fs iso|udf|any|bytes] [--exclude PATTERN]... [--keep-clutter] [deal's options...]"
+  echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--exclude PATTERN]... [--keep-clutter]"
+  echo "       [deal's options...]"
 }
 usage_error() {
   usage >&2
@@ -31,11 +36,13 @@ quoted() {
 }
 
 layout=
+catalog=no
 excluded=
 clutter=leave_out
 while [ $# -gt 0 ]; do
   case $1 in
     --fs)
+      [ -z "$layout" ] || break  # a second one goes to deal, which refuses it
       [ $# -ge 2 ] && [ -n "$2" ] || usage_error
       case $2 in
         iso | udf | any | bytes) ;;
@@ -52,6 +59,11 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] && [ -n "$2" ] || usage_error
       excluded="$excluded -x $(quoted "$2")"
       shift 2
+      ;;
+    --catalog)
+      [ "$catalog" = no ] || break
+      catalog=yes
+      shift
       ;;
     --keep-clutter)
       clutter=keep
@@ -75,16 +87,55 @@ if [ "$clutter" = leave_out ]; then
   excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
 fi
 "$bin/deal" --check "$@" || exit 2
+# The capacity deal packs onto with these arguments (the last -s, as deal takes it; a medium's
+# name by deal's own table; deal's default without one), less the room "catalog room" prints.
+reduced_capacity() {
+  capacity=4706054144
+  while [ $# -ge 1 ]; do
+    case $1 in
+      -s | -f | -c1 | -c2 | -l | -e | -t | -tc | -tr | -m | -o)
+        [ $# -ge 2 ] || break
+        [ "$1" != -s ] || capacity=$2
+        shift 2
+        ;;
+      *) shift ;;
+    esac
+  done
+  case $capacity in
+    '' | *[!0-9]*)
+      if ! figures=$("$bin/deal" -m "$capacity" 2>/dev/null); then
+        echo "all.sh: --catalog: -s $capacity is neither bytes nor a medium's name" >&2
+        exit 2
+      fi
+      capacity=${figures#* }
+      ;;
+  esac
+  room=$("$bin/catalog" room) || exit 1
+  if [ "$capacity" -le "$room" ]; then
+    echo "all.sh: --catalog: the catalog needs $room bytes, more than a disc holds" >&2
+    exit 1
+  fi
+  echo "all.sh: $room bytes kept free on each disc for the catalog and SHA256SUMS" >&2
+  echo $((capacity - room))
+}
 if [ -d 0 ] && [ -f b2.bat ]; then
   echo "$me: folder 0 and b2.bat are here: this folder looks split already." >&2
   echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
 eval "\"\$bin/dirscan\" $excluded"
+sums=
+[ "$catalog" = no ] || sums="-sums sha256"
 if [ -n "$layout" ]; then
-  "$bin/weigher" -fs "$layout"
+  "$bin/weigher" -fs "$layout" $sums
 else
-  "$bin/weigher"
+  "$bin/weigher" $sums
 fi
-"$bin/deal" "$@"
+if [ "$catalog" = yes ]; then
+  # deal takes the last -s it is given: the capacity less the catalog's room goes last.
+  capacity=$(reduced_capacity "$@") || exit $?
+  "$bin/deal" "$@" -s "$capacity"
+else
+  "$bin/deal" "$@"
+fi
 "$bin/movegen"

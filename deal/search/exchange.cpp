@@ -327,6 +327,11 @@ void apply_exchange(exchange_run& run, uint32_t target, uint32_t source,
     }
 }
 
+exchange_rules exchange_rules_of(const deal_settings& settings) {
+    return exchange_rules{settings.capacity, settings.combination_limit, settings.ignore_size,
+                          settings.ignore_size_fixed};
+}
+
 namespace {
 
 void bring_up_to_date(exchange_run& run, uint32_t position, uint32_t level) {
@@ -385,7 +390,7 @@ bool every_disc_within(const ko_array<disc>& discs, uint32_t level) {
 }  // namespace
 
 bool improve_by_exchange(exchange_run& run, time_check& check) {
-    deal_settings& settings = run.settings;
+    exchange_rules& settings = run.settings;
     uint32_t level = 1;
     for (;;) {
         run.changed = false;

@@ -103,8 +103,7 @@ class reducer {
                 out_of_moves = true;
                 return false;
             }
-            if ((moves & 255) == 0 && job.limit_ms != 0 &&
-                job.clock_ms() - job.start_ms > job.limit_ms) {
+            if ((moves & 255) == 0 && job.time.ended()) {
                 clock_ended = out_of_moves = true;
                 return false;
             }

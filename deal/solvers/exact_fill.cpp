@@ -13,7 +13,7 @@ constexpr uint32_t none = 0xFFFFFFFF;
 class filler {
   public:
     explicit filler(const exact_fill_job& job)
-        : job(job), steps_left(job.step_limit), draws(job.seed) {
+        : job(job), steps(job.step_limit, job.time), draws(job.seed) {
         const uint32_t n = job.count;
         for (uint32_t i = 0; i < n; ++i) {
             order.append(i);
@@ -74,14 +74,14 @@ class filler {
     bool next_disc(wide spare) {
         if (left == 0)
             return true;
-        if (discs_made == job.discs || !step())
+        if (discs_made == job.discs || !steps.take())
             return false;
         uint32_t first = 0;
         while (used[first]) ++first;
         take(first);
         const int64_t room = job.capacity - size[first];
         const int64_t least = smallest_left();
-        for (uint32_t more = 0; more <= left && !out_of_steps; ++more) {
+        for (uint32_t more = 0; more <= left && !steps.spent(); ++more) {
             if (more > 0 && wide(more) * least > room)
                 break;
             if (add_exactly(first + 1, room, spare, more, true))
@@ -116,7 +116,7 @@ class filler {
             start = lo + draws.below(n - lo);
         if (over_range(start, n, room, spare, more))
             return true;
-        if (out_of_steps)
+        if (steps.spent())
             return false;
         return start > lo && over_range(lo, start, room, spare, more);
     }
@@ -136,31 +136,16 @@ class filler {
             if (wide(after) < wide(more - 1) * least)
                 continue;
             last = size[k];
-            if (!step())
+            if (!steps.take())
                 return false;
             take(k);
             if (add_exactly(k + 1, after, spare, more - 1, false))
                 return true;
             give_back(k);
-            if (out_of_steps)
+            if (steps.spent())
                 return false;
         }
         return false;
-    }
-
-    bool step() {
-        if (steps_left == 0) {
-            out_of_steps = true;
-            return false;
-        }
-        --steps_left;
-        if ((steps_left & 4095) == 0 && job.limit_ms != 0 &&
-            job.clock_ms() - job.start_ms > job.limit_ms) {
-            steps_left = 0;
-            out_of_steps = true;
-            return false;
-        }
-        return true;
     }
 
     void take(uint32_t k) {
@@ -201,9 +186,8 @@ class filler {
     uint32_t discs_made = 0;
     ko_value_array<uint32_t> deepest;  // disc_at when the most discs were filled
     uint32_t deepest_count = 0;
-    uint64_t steps_left;
+    step_budget steps;
     splitmix64 draws;  // the same seed, the same branches on every platform
-    bool out_of_steps = false;
 };
 
 }  // namespace

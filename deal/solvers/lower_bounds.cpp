@@ -243,95 +243,136 @@ constexpr uint64_t rounds_budget = 400000;
 // still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
 // that fits (star) fills the disc exactly, or no pair that fits weighs more than star (j and
 // star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
-// the others (j and that pair). Items of size 0 fit anywhere and are left out. Fills `rest` with
-// the items left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0]
-// unused). Counts its steps on `steps`, stopping where they reach `budget`; `items` is its
-// scratch storage.
-uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
-                uint64_t& steps, uint64_t budget, live_items& items) {
-    items.reset(n);
-    auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
-        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+// the others (j and that pair). Items of size 0 fit anywhere and are left out. w is ascending,
+// positions 1 .. n (w[0] unused). Counts its steps on `steps`, stopping where they reach
+// `budget`; `items` is its scratch storage.
+class reduction {
+  public:
+    reduction(const int64_t* w, uint32_t n, int64_t capacity, uint64_t& steps, uint64_t budget,
+              live_items& items)
+        : w(w), n(n), capacity(capacity), steps(steps), budget(budget), items(items) {}
+
+    // Fills `rest` with the items left, ascending, and returns the discs fixed.
+    uint32_t run(ko_value_array<int64_t>& rest) {
+        items.reset(n);
+        for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
+        for (j = n; j >= 1 && steps < budget; --j) {
+            if (!items.live(j))
+                continue;
+            ++steps;
+            if (!reduce_item())
+                break;
+        }
+        for (uint32_t i = 1; i <= n; ++i)
+            if (items.live(i))
+                rest.append(w[i]);
+        return fixed;
+    }
+
+  private:
+    // The heaviest pair of items that both weigh more than some size: its total and items.
+    struct pair {
+        int64_t sum = -1;
+        uint32_t a = 0, b = 0;
     };
-    for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
-    uint32_t fixed = 0;
-    for (uint32_t j = n; j >= 1 && steps < budget; --j) {
-        if (!items.live(j))
-            continue;
-        ++steps;
-        const int64_t room = capacity - w[j];
-        auto above = [&](uint32_t i) {  // the next live item from i on, j left out
-            i = items.at_or_above(i);
-            return i == j ? items.at_or_above(j + 1) : i;
-        };
-        auto below = [&](uint32_t i) {  // the last live item up to i, j left out
-            i = items.at_or_below(i);
-            return i == j ? items.at_or_below(j - 1) : i;
-        };
+
+    // Items of size <= v, i.e. the last such position.
+    uint32_t count_at_most(int64_t v) const {
+        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+    }
+    // The next live item from i on, j left out.
+    uint32_t above(uint32_t i) {
+        i = items.at_or_above(i);
+        return i == j ? items.at_or_above(j + 1) : i;
+    }
+    // The last live item up to i, j left out.
+    uint32_t below(uint32_t i) {
+        i = items.at_or_below(i);
+        return i == j ? items.at_or_below(j - 1) : i;
+    }
+    void fix(std::initializer_list<uint32_t> set) {
+        for (uint32_t i : set) items.take_out(i);
+        ++fixed;
+    }
+
+    // The cases for item j; false when the steps ran out.
+    bool reduce_item() {
+        room = capacity - w[j];
         const uint32_t s1 = above(1);
         if (s1 > n || w[s1] > room) {
             items.take_out(j);
             ++fixed;
-            continue;
+            return true;
         }
         const uint32_t s2 = above(s1 + 1);
         const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
         const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
-        auto fix = [&](std::initializer_list<uint32_t> set) {
-            for (uint32_t i : set) items.take_out(i);
-            ++fixed;
-        };
         if (!two_fit || w[star] == room) {
             fix({j, star});
-            continue;
+            return true;
         }
         const uint32_t s3 = above(s2 + 1);
         if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
-            continue;  // three or more fit: not tried
-        // Only pairs fit beside j. The heaviest pair of items that both weigh more than
-        // `lighter`, by the smaller a of each (2 w[a] <= room) and its heaviest partner b.
-        struct pair {
-            int64_t sum = -1;
-            uint32_t a = 0, b = 0;
-        };
-        auto heaviest_pair = [&](int64_t lighter, pair& found) {
-            uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
-            for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-                if (++steps >= budget)
-                    return false;
-                uint32_t b = below(count_at_most(room - w[a]));
-                if (b == a)
-                    b = below(a - 1);
-                if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
-                    found = {w[a] + w[b], a, b};
-            }
-            return true;
-        };
+            return true;  // three or more fit: not tried
+        return reduce_by_pairs(star);
+    }
+
+    // Only pairs fit beside j: j and star when no pair weighs more than star; j and the
+    // heaviest pair when its heavier item weighs as much as star and it takes every pair whose
+    // lighter item is no heavier than its own lighter one (a pair of two heavier items must
+    // then fit where its heavier one does). False when the steps ran out.
+    bool reduce_by_pairs(uint32_t star) {
         pair heaviest;
         if (!heaviest_pair(-1, heaviest))
-            break;
+            return false;
         if (heaviest.sum <= w[star]) {
             fix({j, star});  // every pair fits where star does
-            continue;
+            return true;
         }
-        // The heaviest pair, when its heavier item weighs as much as star, takes every pair
-        // whose lighter item is no heavier than its own lighter one; a pair of two heavier
-        // items must then fit where its heavier one does.
         const bool a_heavier = w[heaviest.a] >= w[heaviest.b];
         const uint32_t heavy = a_heavier ? heaviest.a : heaviest.b;
         const uint32_t light = a_heavier ? heaviest.b : heaviest.a;
         if (w[heavy] != w[star])
-            continue;
+            return true;
         pair heavier;
         if (!heaviest_pair(w[light], heavier))
-            break;
+            return false;
         if (heavier.sum <= w[heavy])
             fix({j, heavy, light});
+        return true;
     }
-    for (uint32_t i = 1; i <= n; ++i)
-        if (items.live(i))
-            rest.append(w[i]);
-    return fixed;
+
+    // The heaviest pair beside j of items that both weigh more than `lighter`, by the smaller
+    // a of each (2 w[a] <= room) and its heaviest partner b. False when the steps ran out.
+    bool heaviest_pair(int64_t lighter, pair& found) {
+        uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
+        for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+            if (++steps >= budget)
+                return false;
+            uint32_t b = below(count_at_most(room - w[a]));
+            if (b == a)
+                b = below(a - 1);
+            if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
+                found = {w[a] + w[b], a, b};
+        }
+        return true;
+    }
+
+    const int64_t* w;
+    const uint32_t n;
+    const int64_t capacity;
+    uint64_t& steps;
+    const uint64_t budget;
+    live_items& items;
+    uint32_t fixed = 0;
+    uint32_t j = 0;    // the item being reduced
+    int64_t room = 0;  // what a disc holds beside it
+};
+
+uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
+                uint64_t& steps, uint64_t budget, live_items& items) {
+    reduction r(w, n, capacity, steps, budget, items);
+    return r.run(rest);
 }
 
 // A size below 0 makes room beside the others: a large item can share a disc with it, so only

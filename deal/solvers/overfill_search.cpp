@@ -57,8 +57,7 @@ class overfill_searcher {
         for (uint64_t move = 1; cost > 0; ++move) {
             if (steps > job.step_limit)
                 return false;
-            if (move % clock_moves == 0 && job.limit_ms != 0 &&
-                job.clock_ms() - job.start_ms > job.limit_ms)
+            if (move % clock_moves == 0 && job.time.ended())
                 return false;
             overfilled.clear();
             for (uint32_t d = 0; d < job.discs; ++d)
