@@ -6,7 +6,7 @@
 
 void print_problems(const std::vector<entry_problem>& problems, bool utf8_console, std::FILE* out) {
     for (const entry_problem& p : problems) {
-        const char* text = utf8_console ? p.what->utf8 : p.what->sjis;
+        const char* text = texts::for_console(*p.what, utf8_console);
         std::fprintf(out, "%s: ", p.name.c_str());
         // The texts are the program's own; only the sizes are filled in.
         std::fprintf(out, text, static_cast<long long>(p.size), static_cast<long long>(p.capacity));

@@ -18,7 +18,8 @@ struct entry_problem {
     int64_t capacity = 0;
 };
 
-// Prints one line per problem on `out` ("NAME: TEXT"), the texts in the console's form.
+// Prints one line per problem on `out` ("NAME: TEXT"), the texts in the console's language
+// and form.
 void print_problems(const std::vector<entry_problem>& problems, bool utf8_console, std::FILE* out);
 
 // Prints the problems on standard error and raises weigher 22; returns when there is none.

@@ -105,7 +105,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
     return options.fs == weigher_fs::bytes || options.block_size == 2048;
 }
 
-void print_weigher_usage() {
+void print_weigher_usage(std::FILE* out) {
     std::fputs(
         "usage: weigher [-fs LAYOUT] [-b BLOCK] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
@@ -120,7 +120,7 @@ void print_weigher_usage() {
         "-c BYTES names every entry larger than a disc of BYTES at once and writes no list;\n"
         "with -split a folder larger than that is listed by its entries (\"a/b\"), as deep as\n"
         "needed, each sized with the folders it needs around it on a disc.\n",
-        stderr);
+        out);
 }
 
 void run_weigher(const weigher_options& options) {
