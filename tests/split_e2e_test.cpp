@@ -343,6 +343,23 @@ TEST(split_weigher, folders_that_fit_stay_whole_and_the_rest_is_named_at_once) {
         EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
 }
 
+// Where every entry fits, the capacity and -split change no byte of the list.
+TEST(split_weigher, a_list_that_needs_no_split_is_as_before) {
+    e2e::scratch_folder f;
+    make_library(f);
+    sparse_file(f, "video/long", 3000);
+    ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+    for (const char* layout : {"bytes", "iso", "udf", "any"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(e2e::run_program("weigher", {"-fs", layout}, f.path()).status, 0);
+        std::string plain = f.read("sizelist.txt");
+        e2e::run_result r =
+            e2e::run_program("weigher", {"-fs", layout, "-c", "100000000", "-split"}, f.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(f.read("sizelist.txt"), plain);
+    }
+}
+
 // With a capacity, weigher gathers every entry the chain cannot carry into one report: a name
 // the move scripts refuse, an entry gone since the listing, one larger than a disc.
 TEST(split_weigher, one_report_names_every_problem_before_anything_is_written) {
