@@ -2,8 +2,8 @@
 // folder by its entries, as deep as needed, each within the capacity; after runbat b.bat each
 // listed entry sits whole in its disc folder under the same folders as at home, the folders it
 // was taken from staying behind; after runbat b2.bat, also when b.bat or b2.bat stopped after
-// any line, every file is back where it was with its bytes, time and mode, and no folder b.bat
-// made is left.
+// any line or was killed at a random moment, every file is back where it was with its bytes,
+// time and mode, and no folder b.bat made is left.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -217,7 +217,7 @@ void split_case::check() {
     }
     ASSERT_EQ(disc_of.size(), sizes.size());
 
-    switch (pick(4)) {
+    switch (pick(5)) {
         case 0: {  // moved and undone
             e2e::run_result moved = run("runbat", {"b.bat"});
             ASSERT_EQ(moved.status, 0) << moved.err;
@@ -230,6 +230,10 @@ void split_case::check() {
             break;
         case 2:  // killed at a random moment
             run_killed("b.bat");
+            break;
+        case 4:  // moved, then the undo killed at a random moment
+            ASSERT_EQ(run("runbat", {"b.bat"}).status, 0);
+            run_killed("b2.bat");
             break;
         case 3: {  // moved, then the undo stopped after some line
             ASSERT_EQ(run("runbat", {"b.bat"}).status, 0);
