@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -25,7 +26,11 @@
 namespace {
 
 constexpr int shards = 4;
-constexpr int cases_per_shard = 12;
+// KO_SPLIT_CASES runs more trees per shard, for a longer search than the test command's.
+int cases_per_shard() {
+    const char* value = std::getenv("KO_SPLIT_CASES");
+    return value != nullptr ? std::atoi(value) : 12;
+}
 
 // Relative path -> what the picture of tree_snapshot.h holds, plus a file's mode and time to
 // the nanosecond and a folder's mode (its time changes as entries move through it).
@@ -156,7 +161,9 @@ class split_case {
 
     void check_moved(const tree::snapshot& original, const std::map<std::string, int>& disc_of);
 
-    const std::vector<std::string> names = {"a", "Photo ", "%x%", "\xe6\x97\xa5", "7", "b c"};
+    // Shift-JIS characters whose second byte is "\" (0x5C) among UTF-8 ones.
+    const std::vector<std::string> names = {"a", "Photo ", "%x%",      "\xe6\x97\xa5",
+                                            "7", "b c",    "\x95\x5c", "\x83\x5c\x83\x74"};
     std::mt19937 random;
     e2e::scratch_folder folder;
     std::set<std::string> leave_out = {"filelist.txt", "sizelist.txt", "c1.txt",  "c2.txt",
@@ -461,7 +468,7 @@ class split_property : public ::testing::TestWithParam<int> {};
 TEST_P(split_property, pieces_fit_move_whole_and_come_back_exactly) {
     if (e2e::under_runner())
         GTEST_SKIP() << "runbat runs natively only";
-    for (int i = 0; i < cases_per_shard; ++i) {
+    for (int i = 0; i < cases_per_shard(); ++i) {
         unsigned seed = static_cast<unsigned>(GetParam() * 1000 + i);
         SCOPED_TRACE("seed " + std::to_string(seed));
         split_case(seed).check();
