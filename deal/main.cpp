@@ -1,7 +1,9 @@
 // deal: packs the groups of a size list onto as few discs as possible and writes the
 // assignment (c1.txt) and the report (c2.txt).
 #include "command_line.h"
+#include "error_places.h"
 #include "error_report.h"
+#include "folder_lock.h"
 #include "platform.h"
 #include "run.h"
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
         return platform::exit_success;
     }
     try {
+        platform::lock_folder_or_raise(place::deal::source, place::deal::folder_busy,
+                                       place::deal::folder_lock_failed);
         run_deal(settings);
     } catch (ko_error error) {
         return platform::report_deal_error(error);
