@@ -225,8 +225,9 @@ const interrupted_move interrupted_moves[] = {
      ""},
     // "b c.txt" goes away right before its move.
     {"source_vanishes", {"KO_FAULT_AT=2", "KO_FAULT=remove:b c.txt"}, "", "line 3", "", "b c.txt"},
-    // Root, three files, both scripts and folder 0 use every inode: folder 1 cannot be made.
-    {"disc_folder_cannot_be_made", {}, "7", "line 4", "", ""},
+    // Root, three files, both scripts, the chain's state folder with its lock and split mark,
+    // and folder 0 use every inode: folder 1 cannot be made.
+    {"disc_folder_cannot_be_made", {}, "10", "line 4", "", ""},
 };
 
 class runbat_interrupted : public ::testing::TestWithParam<interrupted_move> {};
