@@ -39,8 +39,7 @@ bool console_is_utf8() {
     static const bool utf8 = [] {
         for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
             const char* value = std::getenv(name);
-            if (value != nullptr && *value != '\0')
-                return names_utf8(value);
+            if (value != nullptr && *value != '\0') return names_utf8(value);
         }
         return false;
     }();
@@ -61,9 +60,7 @@ void show_error_box(const char* caption, const char* text) {
     std::fflush(stderr);
 }
 
-bool is_terminal(int fd) {
-    return isatty(fd) == 1;
-}
+bool is_terminal(int fd) { return isatty(fd) == 1; }
 
 int32_t clock_ms() {
     auto elapsed = std::chrono::steady_clock::now() - process_start;
@@ -77,23 +74,20 @@ struct directory {
 
 directory* open_directory(const char* path) {
     DIR* handle = opendir(path);
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) return nullptr;
     return new directory{handle};
 }
 
 bool read_directory(directory* dir, std::string& name) {
     errno = 0;
     struct dirent* entry = readdir(dir->handle);
-    if (entry == nullptr)
-        return false;
+    if (entry == nullptr) return false;
     name = entry->d_name;
     return true;
 }
 
 void close_directory(directory* dir) {
-    if (dir == nullptr)
-        return;
+    if (dir == nullptr) return;
     closedir(dir->handle);
     delete dir;
 }
@@ -101,29 +95,23 @@ void close_directory(directory* dir) {
 entry_info examine_entry(const char* path) {
     struct stat st;
     if (lstat(path, &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {entry_kind::missing, 0, errno};
+        if (errno == ENOENT || errno == ENOTDIR) return {entry_kind::missing, 0, errno};
         return {entry_kind::other, 0, errno};
     }
-    if (S_ISREG(st.st_mode))
-        return {entry_kind::file, static_cast<int64_t>(st.st_size), 0};
-    if (S_ISDIR(st.st_mode))
-        return {entry_kind::folder, 0, 0};
-    if (S_ISLNK(st.st_mode))
-        return {entry_kind::link, static_cast<int64_t>(st.st_size), 0};
+    if (S_ISREG(st.st_mode)) return {entry_kind::file, static_cast<int64_t>(st.st_size), 0};
+    if (S_ISDIR(st.st_mode)) return {entry_kind::folder, 0, 0};
+    if (S_ISLNK(st.st_mode)) return {entry_kind::link, static_cast<int64_t>(st.st_size), 0};
     return {entry_kind::other, 0, 0};
 }
 
 bool read_link(const char* path, std::string& target) {
     struct stat st;
-    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode))
-        return false;
+    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return false;
     // The size lstat gives may be 0 on some file systems: grow the buffer until the target fits.
     std::string buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     for (;;) {
         ssize_t n = readlink(path, &buffer[0], buffer.size());
-        if (n < 0)
-            return false;
+        if (n < 0) return false;
         if (static_cast<size_t>(n) < buffer.size()) {
             target.assign(buffer.data(), static_cast<size_t>(n));
             return true;
@@ -133,26 +121,19 @@ bool read_link(const char* path, std::string& target) {
 }
 
 int rename_no_replace(const char* from, const char* to) {
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
     // The file system cannot rename without replacing: a hard link fails on an existing name,
     // so link then unlink for a file; a folder cannot be linked, so test first.
     struct stat st;
-    if (lstat(from, &st) != 0)
-        return errno;
+    if (lstat(from, &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) {
-        if (link(from, to) != 0)
-            return errno;
-        if (unlink(from) != 0)
-            return errno;
+        if (link(from, to) != 0) return errno;
+        if (unlink(from) != 0) return errno;
         return 0;
     }
-    if (lstat(to, &st) == 0)
-        return EEXIST;
-    if (rename(from, to) != 0)
-        return errno;
+    if (lstat(to, &st) == 0) return EEXIST;
+    if (rename(from, to) != 0) return errno;
     return 0;
 }
 
@@ -165,8 +146,7 @@ void flush_folder_of(const char* path) {
     size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     fsync(fd);
     close(fd);
 }
@@ -174,53 +154,40 @@ void flush_folder_of(const char* path) {
 }  // namespace
 
 int replace_file(const char* from, const char* to) {
-    if (rename(from, to) != 0)
-        return errno;
+    if (rename(from, to) != 0) return errno;
     flush_folder_of(to);
     return 0;
 }
 
 int flush_file(const char* path) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    if (fd < 0) return errno;
     int error = fsync(fd) == 0 ? 0 : errno;
     close(fd);
     // A file system that cannot flush a single file has nothing to flush it with.
     return error == EINVAL || error == EROFS ? 0 : error;
 }
 
-int remove_file(const char* path) {
-    return unlink(path) == 0 ? 0 : errno;
-}
+int remove_file(const char* path) { return unlink(path) == 0 ? 0 : errno; }
 
 bool same_file(const char* a, const char* b) {
     struct stat sa, sb;
-    if (lstat(a, &sa) != 0 || lstat(b, &sb) != 0)
-        return false;
-    if (S_ISDIR(sa.st_mode) || S_ISDIR(sb.st_mode))
-        return false;
+    if (lstat(a, &sa) != 0 || lstat(b, &sb) != 0) return false;
+    if (S_ISDIR(sa.st_mode) || S_ISDIR(sb.st_mode)) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int make_directory(const char* path) {
-    return mkdir(path, 0777) == 0 ? 0 : errno;
-}
+int make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 
-int remove_directory(const char* path) {
-    return rmdir(path) == 0 ? 0 : errno;
-}
+int remove_directory(const char* path) { return rmdir(path) == 0 ? 0 : errno; }
 
-std::string error_text(int error) {
-    return std::strerror(error);
-}
+std::string error_text(int error) { return std::strerror(error); }
 
 uint32_t processor_count() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         int n = CPU_COUNT(&set);
-        if (n > 0)
-            return static_cast<uint32_t>(n);
+        if (n > 0) return static_cast<uint32_t>(n);
     }
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<uint32_t>(n) : 1;
@@ -242,8 +209,7 @@ void* thread_main(void* t) {
 
 thread* start_thread(void (*run)(void* argument), void* argument) {
     thread* t = static_cast<thread*>(std::malloc(sizeof(thread)));
-    if (t == nullptr)
-        return nullptr;
+    if (t == nullptr) return nullptr;
     t->run = run;
     t->argument = argument;
     if (pthread_create(&t->handle, nullptr, thread_main, t) != 0) {
