@@ -9,6 +9,37 @@
 # command line that deal accepts changes meaning. Without it weigher runs with its default.
 set -eu
 bin=$(cd "$(dirname "$0")" && pwd)
+
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
+
 layout=
 if [ $# -ge 1 ] && [ "$1" = --fs ]; then
   if [ $# -lt 2 ] || [ -z "$2" ]; then
@@ -18,7 +49,9 @@ if [ $# -ge 1 ] && [ "$1" = --fs ]; then
   layout=$2
   shift 2
 fi
-if [ -d 0 ] && [ -f b2.bat ]; then
+take_folder_lock all.sh
+# runbat marks the folder from before a move until its undo has run.
+if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
   echo "all.sh: folder 0 and b2.bat are here: this folder looks split already." >&2
   echo "all.sh: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
