@@ -142,8 +142,9 @@ std::string play_step(folder_model& model, const script_step& step, run_mode mod
                 model.set(step.name, state::absent);
                 return "";
             }
-            if (source == state::absent && mode.resuming &&
-                model.at(child(n, step.name)) == state::entry)
+            state moved = model.at(child(n, step.name));
+            if (source == state::absent && mode.resuming && moved != state::absent &&
+                moved != state::unknown)
                 return "";
             if (source == state::absent)
                 return step.name + " does not exist";

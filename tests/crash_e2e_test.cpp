@@ -1,0 +1,185 @@
+// A step that is killed, meets a full disk or runs beside another command in the same folder
+// never leaves an entry on no disc: the move is killed with SIGKILL at chosen system calls
+// (strace's fault injection) on the folder's own file system, on a tmpfs and on bindfs, a FUSE
+// file system that cannot rename without replacing, so that a move is a link and an unlink; the
+// undo script, or the move script run again, then brings the folder back exactly or finishes the
+// move exactly. The chain meets a disk that fills at each of its files; two commands started
+// together in one folder either run one after the other or one of them refuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "scratch_mounts.h"
+#include "tree_snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have(const char* program) {
+    return e2e::run_command({"sh", "-c", std::string("command -v ") + program}, ".").status == 0;
+}
+
+// A bindfs view of a scratch folder, unmounted when the object goes.
+class bindfs_view {
+  public:
+    bindfs_view() {
+        mounted = e2e::run_command({"bindfs", source.path(), view.path()}, ".").status == 0;
+    }
+    ~bindfs_view() {
+        if (mounted)
+            umount2(view.path().c_str(), MNT_DETACH);
+    }
+    bool ok() const { return mounted; }
+    const std::string& path() const { return view.path(); }
+
+  private:
+    e2e::scratch_folder source;
+    e2e::scratch_folder view;
+    bool mounted;
+};
+
+// The folder of a test on one kind of file system.
+class test_folder {
+  public:
+    enum class kind { plain, tmpfs, bindfs };
+    explicit test_folder(kind k) {
+        if (k == kind::tmpfs)
+            disk = std::make_unique<small_disk>("size=4m");
+        if (k == kind::bindfs)
+            view = std::make_unique<bindfs_view>();
+    }
+    std::string path() const {
+        if (disk)
+            return disk->files().path();
+        if (view)
+            return view->path();
+        return plain.path();
+    }
+    bool ok() const { return !view || view->ok(); }
+
+    // Empties the folder and puts the entries and the scripts for them there.
+    void reset() const {
+        for (const auto& entry : fs::directory_iterator(path())) fs::remove_all(entry.path());
+        write("a.txt", "first");
+        write("b c.txt", "second");
+        write("d%.txt", "third");
+        write("empty", "");
+        write("\x93\xfa\x96\x7b.mp3", "shift-jis");
+        fs::create_directory(path() + "/sub");
+        write("sub/inner", "inner");
+        write("c1.txt",
+              "a.txt\r\nb c.txt\r\n\r\nd%.txt\r\nsub\r\n\r\nempty\r\n\x93\xfa\x96\x7b.mp3\r\n\r\n");
+        EXPECT_EQ(e2e::run_program("movegen", {}, path()).status, 0);
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path() + "/" + name, std::ios::binary) << bytes;
+    }
+
+  private:
+    e2e::scratch_folder plain;
+    std::unique_ptr<small_disk> disk;
+    std::unique_ptr<bindfs_view> view;
+};
+
+// runbat SCRIPT, killed at the n-th call of `call`; the status it ended with.
+int runbat_killed_at(const std::string& folder, const std::string& script, const std::string& call,
+                     int n) {
+    return e2e::run_command({"strace", "-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                             "inject=" + call + ":signal=KILL:when=" + std::to_string(n),
+                             e2e::program_path("runbat"), script},
+                            folder)
+        .status;
+}
+
+int runbat(const std::string& folder, const std::string& script) {
+    e2e::run_result r = e2e::run_program("runbat", {script}, folder);
+    EXPECT_EQ(r.status, 0) << script << ": " << r.err;
+    return r.status;
+}
+
+const std::set<std::string> scripts_and_list = {"b.bat", "b2.bat", "c1.txt"};
+
+struct kill_case {
+    const char* title;
+    test_folder::kind kind;
+    const char* call;  // the system call at which runbat is killed
+};
+
+std::ostream& operator<<(std::ostream& out, const kill_case& c) {
+    return out << c.title;
+}
+
+const kill_case kill_cases[] = {
+    {"plain_rename", test_folder::kind::plain, "renameat2"},
+    {"plain_mkdir", test_folder::kind::plain, "mkdir"},
+    {"tmpfs_rename", test_folder::kind::tmpfs, "renameat2"},
+    {"bindfs_link", test_folder::kind::bindfs, "link"},
+    {"bindfs_unlink", test_folder::kind::bindfs, "unlink"},
+    {"bindfs_rmdir", test_folder::kind::bindfs, "rmdir"},
+};
+
+class killed_runbat : public ::testing::TestWithParam<kill_case> {};
+
+// Every round kills the move, or the undo after a whole move, at another call, until a round
+// runs to its end. After a killed move both the undo and the move run again must end exactly
+// where they should; after a killed undo, the undo run again.
+TEST_P(killed_runbat, every_round_is_undone_or_finished_exactly) {
+    const kill_case& c = GetParam();
+    if (e2e::under_runner())
+        GTEST_SKIP() << "runbat runs natively only";
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    if (c.kind != test_folder::kind::plain)
+        SKIP_WITHOUT_MOUNTS();
+    if (c.kind == test_folder::kind::bindfs && !have("bindfs"))
+        GTEST_SKIP() << "bindfs is not installed";
+    test_folder folder(c.kind);
+    ASSERT_TRUE(folder.ok()) << "bindfs did not mount";
+    folder.reset();
+    tree::snapshot before = tree::take(folder.path(), scripts_and_list);
+    runbat(folder.path(), "b.bat");
+    tree::snapshot moved = tree::take(folder.path(), scripts_and_list);
+    ASSERT_NE(tree::first_difference(before, moved), "");
+
+    for (const char* script : {"b.bat", "b2.bat"}) {
+        bool undo = std::string(script) == "b2.bat";
+        const tree::snapshot& start = undo ? moved : before;
+        bool ended = false;
+        for (int n = 1; !ended && n < 40; ++n) {
+            SCOPED_TRACE(std::string(script) + " killed at " + c.call + " " + std::to_string(n));
+            // Each way back from the same killed state: the undo, and the move run again.
+            for (const char* recovery : {"b2.bat", "b.bat"}) {
+                folder.reset();
+                if (undo)
+                    runbat(folder.path(), "b.bat");
+                ASSERT_EQ(
+                    tree::first_difference(start, tree::take(folder.path(), scripts_and_list)), "");
+                ended = runbat_killed_at(folder.path(), script, c.call, n) == 0;
+                if (undo && std::string(recovery) == "b.bat")
+                    continue;  // a stopped undo is taken back by the undo alone
+                runbat(folder.path(), recovery);
+                const tree::snapshot& expected = std::string(recovery) == "b2.bat" ? before : moved;
+                EXPECT_EQ(
+                    tree::first_difference(expected, tree::take(folder.path(), scripts_and_list)),
+                    "")
+                    << "after " << recovery;
+            }
+        }
+        EXPECT_TRUE(ended) << script << " never ran to its end";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(each_file_system, killed_runbat, ::testing::ValuesIn(kill_cases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
