@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -181,5 +182,82 @@ TEST_P(killed_runbat, every_round_is_undone_or_finished_exactly) {
 
 INSTANTIATE_TEST_SUITE_P(each_file_system, killed_runbat, ::testing::ValuesIn(kill_cases),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// A program of the chain killed at any of its writes or renames leaves each file it replaces as
+// it was or whole, never cut, and the next step then refuses or runs on a whole file.
+struct writer_case {
+    const char* program;
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+};
+
+const writer_case writer_cases[] = {
+    {"dirscan", {}, {"filelist.txt"}},
+    {"weigher", {"-fs", "bytes"}, {"sizelist.txt"}},
+    {"deal", {"-s", "100000000", "-t", "0"}, {"c1.txt", "c2.txt"}},
+    {"movegen", {}, {"b.bat", "b2.bat"}},
+};
+
+std::ostream& operator<<(std::ostream& out, const writer_case& c) {
+    return out << c.program;
+}
+
+class killed_writer : public ::testing::TestWithParam<writer_case> {};
+
+TEST_P(killed_writer, leaves_the_old_file_or_the_whole_new_one) {
+    const writer_case& c = GetParam();
+    if (e2e::under_runner())
+        GTEST_SKIP() << "strace reaches the native programs only";
+    if (!have("strace"))
+        GTEST_SKIP() << "strace is not installed";
+    e2e::scratch_folder folder;
+    // Long names, so that each list takes several writes of the stream's buffer.
+    for (int i = 0; i < 400; ++i)
+        folder.write(std::string(180, 'a' + i % 26) + std::to_string(i), "x");
+    // The chain up to the program's own outputs, run whole once: what a finished run writes.
+    for (const writer_case& step : writer_cases) {
+        ASSERT_EQ(e2e::run_program(step.program, step.args, folder.path()).status, 0)
+            << step.program;
+    }
+    std::map<std::string, std::string> whole;
+    for (const std::string& name : c.outputs) whole[name] = folder.read(name);
+    const std::string old = "an older file\r\n";
+    for (const char* call : {"write", "rename", "fsync"}) {
+        for (int n = 1; n < 200; ++n) {
+            SCOPED_TRACE(std::string(call) + " " + std::to_string(n));
+            for (const std::string& name : c.outputs) folder.write(name, old);
+            std::vector<std::string> argv = {
+                "strace",
+                "-f",
+                "-o",
+                "/dev/null",
+                "-e",
+                std::string("trace=") + call,
+                "-e",
+                std::string("inject=") + call + ":signal=KILL:when=" + std::to_string(n),
+                e2e::program_path(c.program)};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            bool ended = e2e::run_command(argv, folder.path()).status == 0;
+            for (const std::string& name : c.outputs) {
+                // movegen removes the old move script before the new pair takes its place, so
+                // that a move script never stands beside another's undo script.
+                if (name == "b.bat" && !folder.exists(name))
+                    continue;
+                std::string now = folder.read(name);
+                EXPECT_TRUE(now == old || now == whole[name])
+                    << name << " cut to " << now.size() << " bytes";
+            }
+            // A new move script stands only beside its own undo script.
+            if (std::string(c.program) == "movegen" && folder.exists("b.bat") &&
+                folder.read("b.bat") != old)
+                EXPECT_TRUE(folder.read("b2.bat") == whole["b2.bat"]);
+            if (ended)
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(each_program, killed_writer, ::testing::ValuesIn(writer_cases),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
