@@ -260,4 +260,156 @@ TEST_P(killed_writer, leaves_the_old_file_or_the_whole_new_one) {
 INSTANTIATE_TEST_SUITE_P(each_program, killed_writer, ::testing::ValuesIn(writer_cases),
                          [](const auto& info) { return std::string(info.param.program); });
 
+// The names a chain file lists: every non-empty line of filelist.txt and c1.txt, the name after
+// the separator of each named line of sizelist.txt, the quoted name of each move of b.bat.
+std::multiset<std::string> listed(const std::string& file, const std::string& bytes) {
+    std::multiset<std::string> names;
+    std::istringstream lines(bytes);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (file == "sizelist.txt") {
+            names.insert(line.substr(line.find('\t') + 1));
+        } else if (file == "b.bat") {
+            if (line.compare(0, 6, "move \"") == 0)
+                names.insert(line.substr(6, line.rfind('"') - 6));
+        } else {
+            names.insert(line);
+        }
+    }
+    return names;
+}
+
+std::multiset<std::string> entries_of(const std::string& folder) {
+    std::multiset<std::string> names;
+    for (const auto& [path, what] : tree::take(folder, tree::chain_files())) {
+        if (path.find('/') == std::string::npos)
+            names.insert(path);
+    }
+    return names;
+}
+
+// Whatever step the disk fills at, each list the chain left names every entry once, and a chain
+// that ends well moves every entry onto exactly one disc and back again.
+TEST(full_disk_chain, no_entry_is_left_off_the_discs) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the chain scripts run natively only";
+    SKIP_WITHOUT_MOUNTS();
+    // The room left makes dirscan, weigher, deal and movegen fail in turn, then the chain end.
+    int failed = 0, ended = 0;
+    for (int free_kib : {4, 24, 56, 88, 120, 160, 240, 400}) {
+        SCOPED_TRACE(std::to_string(free_kib) + " KiB free");
+        small_disk disk("size=2m");
+        const e2e::scratch_folder& folder = disk.files();
+        for (int i = 0; i < 200; ++i) folder.write(std::to_string(i) + std::string(200, 'n'), "");
+        disk.fill();
+        std::string filler = folder.at("zz filler");
+        ASSERT_EQ(truncate(filler.c_str(), fs::file_size(filler) - free_kib * 1024), 0);
+        std::multiset<std::string> entries = entries_of(folder.path());
+        tree::snapshot before = tree::take(folder.path(), tree::chain_files());
+
+        e2e::run_result chain = e2e::run_command(
+            {e2e::program_path("all.sh"), "--fs", "bytes", "-s", "1000000000", "-t", "0"},
+            folder.path());
+        for (const char* file : {"filelist.txt", "sizelist.txt", "c1.txt", "b.bat"}) {
+            if (folder.exists(file))
+                EXPECT_TRUE(listed(file, folder.read(file)) == entries) << file << " is not whole";
+        }
+        EXPECT_TRUE(chain.status == 0 || chain.status == 1) << chain.err;
+        if (chain.status != 0) {
+            ++failed;
+            continue;
+        }
+        ++ended;
+        if (e2e::run_program("runbat", {"b.bat"}, folder.path()).status == 0)
+            EXPECT_TRUE(entries_of(folder.path()).size() <= 3) << "entries left beside the discs";
+        EXPECT_EQ(e2e::run_program("runbat", {"b2.bat"}, folder.path()).status, 0);
+        EXPECT_EQ(tree::first_difference(before, tree::take(folder.path(), tree::chain_files())),
+                  "");
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(ended, 0);
+}
+
+// Two commands started at the same moment in one folder, in the background of one shell: the
+// statuses and the error reports land beside the folder, not in it.
+struct pair_outcome {
+    int first, second;
+    std::string first_err, second_err;
+};
+
+pair_outcome run_together(const std::string& folder, const std::string& first,
+                          const std::string& second) {
+    e2e::scratch_folder logs;
+    std::string script = "(" + first + ") >/dev/null 2>'" + logs.at("e1") + "' & p=$!; (" + second +
+                         ") >/dev/null 2>'" + logs.at("e2") + "'; echo $? >'" + logs.at("s2") +
+                         "'; wait $p; echo $? >'" + logs.at("s1") + "'";
+    e2e::run_command({"sh", "-c", script}, folder, {"LC_ALL=C"});
+    return {std::stoi(logs.read("s1")), std::stoi(logs.read("s2")), logs.read("e1"),
+            logs.read("e2")};
+}
+
+std::string bin(const char* program) {
+    return "'" + e2e::program_path(program) + "'";
+}
+
+// Either both ran, one after the other, or one refused because the other held the folder.
+void expect_whole_or_refused(const pair_outcome& o, const char* refusal) {
+    for (const auto& [status, err] : {std::pair<int, std::string>{o.first, o.first_err},
+                                      std::pair<int, std::string>{o.second, o.second_err}}) {
+        if (status != 0)
+            EXPECT_NE(err.find(refusal), std::string::npos) << status << ": " << err;
+    }
+    EXPECT_TRUE(o.first == 0 || o.second == 0) << "both refused";
+}
+
+TEST(two_at_once, two_deals_leave_one_packing_whole) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "started from a native shell";
+    e2e::scratch_folder folder;
+    std::string list;
+    std::multiset<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        list += std::to_string(1000 + i * 197 % 59000) + "\tname" + std::to_string(i) + "\r\n\r\n";
+        names.insert("name" + std::to_string(i));
+    }
+    folder.write("sizelist.txt", list);
+    for (int round = 0; round < 3; ++round) {
+        pair_outcome o = run_together(folder.path(), bin("deal") + " -s 100000 -t 1 -tc 100000",
+                                      bin("deal") + " -s 150000 -t 1 -tc 100000");
+        expect_whole_or_refused(o,
+                                "\"deal\"\x82\xcc"
+                                "60");
+        std::string c1 = folder.read("c1.txt"), c2 = folder.read("c2.txt");
+        EXPECT_TRUE(listed("c1.txt", c1) == names);
+        size_t blocks = 0, discs = 0;
+        for (size_t at = 0; (at = c1.find("\r\n\r\n", at)) != std::string::npos; at += 2) ++blocks;
+        for (size_t at = 0; (at = c2.find("\r\nDisc", at)) != std::string::npos; ++at) ++discs;
+        EXPECT_EQ(blocks, discs) << "c1.txt and c2.txt come from two packings";
+    }
+}
+
+// A move started beside a chain that would make new scripts: the folder is brought back exactly
+// by the undo script that is there afterwards.
+TEST(two_at_once, a_move_beside_the_chain_stays_undoable) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the chain scripts run natively only";
+    e2e::scratch_folder folder;
+    for (int i = 0; i < 300; ++i) folder.write("entry " + std::to_string(i), std::to_string(i));
+    tree::snapshot before = tree::take(folder.path(), tree::chain_files());
+    std::string chain = bin("all.sh") + " --fs bytes -s 100000 -t 0";
+    ASSERT_EQ(e2e::run_command({"sh", "-c", chain}, folder.path()).status, 0);
+    for (int round = 0; round < 3; ++round) {
+        pair_outcome o = run_together(folder.path(), bin("runbat") + " b.bat", chain);
+        EXPECT_EQ(o.first, 0) << o.first_err;
+        EXPECT_NE(o.second, 0) << "the chain made new scripts for a split folder";
+        EXPECT_EQ(e2e::run_program("runbat", {"b2.bat"}, folder.path()).status, 0);
+        EXPECT_EQ(tree::first_difference(before, tree::take(folder.path(), tree::chain_files())),
+                  "");
+    }
+}
+
 }  // namespace
