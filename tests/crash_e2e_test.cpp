@@ -404,9 +404,13 @@ TEST(two_at_once, a_move_beside_the_chain_stays_undoable) {
     ASSERT_EQ(e2e::run_command({"sh", "-c", chain}, folder.path()).status, 0);
     for (int round = 0; round < 3; ++round) {
         pair_outcome o = run_together(folder.path(), bin("runbat") + " b.bat", chain);
-        EXPECT_EQ(o.first, 0) << o.first_err;
-        EXPECT_NE(o.second, 0) << "the chain made new scripts for a split folder";
-        EXPECT_EQ(e2e::run_program("runbat", {"b2.bat"}, folder.path()).status, 0);
+        // Whichever took the folder first, the other must not have changed it under the first.
+        if (o.first == 0) {
+            EXPECT_NE(o.second, 0) << "the chain made new scripts for a split folder";
+            EXPECT_EQ(e2e::run_program("runbat", {"b2.bat"}, folder.path()).status, 0);
+        } else {
+            EXPECT_NE(o.first_err.find("another chain runs"), std::string::npos) << o.first_err;
+        }
         EXPECT_EQ(tree::first_difference(before, tree::take(folder.path(), tree::chain_files())),
                   "");
     }
