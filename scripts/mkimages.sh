@@ -134,12 +134,14 @@ image_of() {
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
 
-# Refuse before anything is written when any image is there already.
+# Refuse before anything is written when any image is there already. What a killed run left
+# under the temporary names goes first: the folder's lock is ours, so nothing is writing it.
 if [ "$check" = no ]; then
   there=
   disc=0
   while [ "$disc" -lt "$discs" ]; do
     image=$(image_of "$disc")
+    rm -f "$image.discdeal-tmp"
     if [ -e "$image" ] || [ -L "$image" ]; then
       there="$there $image"
     fi

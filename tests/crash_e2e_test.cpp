@@ -416,4 +416,38 @@ TEST(two_at_once, a_move_beside_the_chain_stays_undoable) {
     }
 }
 
+// mkimages.sh's whole process group killed while an image is written: no image is left under
+// its final name cut short, and the next run makes every image.
+TEST(killed_mkimages, leaves_no_cut_image_and_the_next_run_makes_them) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the chain scripts run natively only";
+    if (!have("xorriso") || !have("setsid"))
+        GTEST_SKIP() << "xorriso or setsid is not installed";
+    e2e::scratch_folder folder;
+    for (const char* disc : {"0", "1"}) {
+        fs::create_directory(folder.at(disc));
+        std::ofstream data(folder.at(std::string(disc) + "/data.bin"), std::ios::binary);
+        std::string block(1 << 20, 'd');
+        for (int i = 0; i < 64; ++i) data << block;
+    }
+    folder.write("b2.bat", "");
+    std::string script = "setsid " + bin("mkimages.sh") +
+                         " dvd-r >/dev/null 2>&1 & p=$!; n=0; "
+                         "while [ ! -s disc1.iso.discdeal-tmp ] && [ $n -lt 2000 ]; do "
+                         "sleep 0.01; n=$((n + 1)); done; kill -9 -$p; wait $p; exit 0";
+    ASSERT_EQ(e2e::run_command({"sh", "-c", script}, folder.path()).status, 0);
+    EXPECT_FALSE(folder.exists("disc1.iso")) << "an image was left under its name unfinished";
+    EXPECT_TRUE(folder.exists("disc0.iso"));
+    // The next run names the whole image it will not replace and removes the cut one; once the
+    // whole one is taken away, it makes both.
+    std::vector<std::string> mkimages = {e2e::program_path("mkimages.sh"), "dvd-r"};
+    e2e::run_result again = e2e::run_command(mkimages, folder.path());
+    EXPECT_NE(again.err.find("there already: disc0.iso\n"), std::string::npos) << again.err;
+    EXPECT_FALSE(folder.exists("disc1.iso.discdeal-tmp"));
+    fs::remove(folder.at("disc0.iso"));
+    EXPECT_EQ(e2e::run_command(mkimages, folder.path()).status, 0);
+    EXPECT_TRUE(folder.exists("disc0.iso"));
+    EXPECT_GT(fs::file_size(folder.at("disc1.iso")), uintmax_t(64) << 20);
+}
+
 }  // namespace
