@@ -7,6 +7,7 @@
 #include "entry_names.h"
 #include "error_places.h"
 #include "ko_error.h"
+#include "link_check.h"
 #include "platform.h"
 #include "text_lines.h"
 #include "texts.h"
@@ -191,6 +192,7 @@ void run_movegen() {
     check_names(lines, stderr);
     if (last_move_in_place("b2.bat", ".discdeal/split"))
         raise(texts::b2_in_use.sjis, place::movegen::undo_in_use);
+    warn_of_links(links_to_other_discs(lines), stderr);
     script_texts scripts = make_scripts(lines);
 
     // Both written whole beside the old ones first, so a failure leaves the old pair. Byte

@@ -43,7 +43,8 @@ void check_names(const std::vector<std::string>& lines, std::FILE* out);
 bool last_move_in_place(const char* undo_path, const char* split_mark);
 
 // The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19, 22),
-// refuses while the last move is in place (25), writes b2.bat and b.bat beside the old ones
-// (17, 16 when they cannot be made; 21, 20 on a failed write) and only then puts them in place,
-// removing the old b.bat first. A failure leaves the old scripts, never a half one.
+// refuses while the last move is in place (25), warns of symbolic links that would point to
+// another disc (link_check.h), writes b2.bat and b.bat beside the old ones (17, 16 when they
+// cannot be made; 21, 20 on a failed write) and only then puts them in place, removing the old
+// b.bat first. A failure leaves the old scripts, never a half one.
 void run_movegen();
