@@ -8,7 +8,8 @@
 #   runbat b.bat: "runbat b2.bat" brings back the folder exactly, and after the same kill once
 #     more "runbat b.bat" run again finishes the move exactly;
 #   runbat b2.bat: "runbat b2.bat" run again brings back the folder exactly.
-# Needs root (mounts), strace and bindfs. Usage: bench/kill_rounds.sh BIN_FOLDER [ENTRIES] [ROUNDS]
+# Needs root (mounts), strace and bindfs. Usage: bench/kill_rounds.sh BIN_FOLDER [ENTRIES] [ROUNDS];
+# KILL_ROUNDS_FS="plain tmpfs bindfs" chooses the file systems.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 entries=${2:-2000}
@@ -24,12 +25,13 @@ mkdir -p "$work/plain" "$work/tmpfs" "$work/bindfs" "$work/bindfs-source"
 mount -t tmpfs -o size=512m tmpfs "$work/tmpfs"
 bindfs "$work/bindfs-source" "$work/bindfs"
 
-# A picture of the folder's entries (names, kinds, sizes and bytes), the chain's files left out.
+# A picture of the folder's entries (names, kinds, sizes and bytes), the chain's files left out,
+# in an order of its own: a folder's reading order may change as entries leave and come back.
 picture() {
   (cd "$1" && find . -mindepth 1 \( -path ./.discdeal -o -name b.bat -o -name b2.bat -o \
     -name c1.txt -o -name c2.txt -o -name filelist.txt -o -name sizelist.txt \) -prune -o \
     -printf '%P %y %s\n' | LC_ALL=C sort && find . -path ./.discdeal -prune -o -type f \
-    ! -name '*.txt' ! -name '*.bat' -exec cat {} + | md5sum) | md5sum
+    ! -name '*.txt' ! -name '*.bat' -exec md5sum {} + | LC_ALL=C sort) | md5sum
 }
 
 # The folder with its entries (files of their own bytes, a few folders) and the whole chain's
@@ -130,7 +132,7 @@ runbat_rounds() {  # FOLDER FS SCRIPT CALL: rounds for runbat
 }
 
 report "fs" "step" "call" "rounds" "exact"
-for fs in plain tmpfs bindfs; do
+for fs in ${KILL_ROUNDS_FS:-plain tmpfs bindfs}; do
   f=$work/$fs
   fresh "$f"
   writer_rounds "$f" "$fs" dirscan write filelist.txt
