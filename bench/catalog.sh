@@ -4,7 +4,7 @@
 # time of catalog make, the sizes of the catalog, its page and each disc's SHA256SUMS, a search
 # with catalog find, and SHA-256 throughput against sha256sum (on one 4 GiB sparse file, one
 # reader each; and on every file of the set, catalog make's readers against sha256sum run as one
-# process). Sparse files read as zeros from memory, so the figures are the hashing's, not a disc's.
+# process; the best of three turns). Sparse files read as zeros from memory, so the figures are the hashing's, not a disc's.
 #
 # Usage: bench/catalog.sh --bin FOLDER [--files N] [--work FOLDER]
 set -euo pipefail
@@ -60,8 +60,16 @@ one=$work/one
 mkdir -p "$one/0"
 truncate -s 4G "$one/0/big.bin"
 printf 'big.bin\r\n\r\n' >"$one/c1.txt"
-ours=$(cd "$one" && seconds "$bin/catalog" make --label ONE --threads 1)
-theirs=$(seconds sha256sum "$one/0/big.bin")
+# Three turns each, taken in turn, the best of each kept: the machine's load varies.
+ours=1e9
+theirs=1e9
+for turn in 1 2 3; do
+  rm -rf "$one/.discdeal" "$one"/ONE.catalog.*
+  o=$(cd "$one" && seconds "$bin/catalog" make --label ONE --threads 1)
+  t=$(seconds sha256sum "$one/0/big.bin")
+  ours=$(awk -v a="$ours" -v b="$o" 'BEGIN { print (b < a ? b : a) }')
+  theirs=$(awk -v a="$theirs" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
+done
 awk -v o="$ours" -v t="$theirs" 'BEGIN {
   printf "SHA-256 of a 4 GiB file: catalog %.0f MB/s, sha256sum %.0f MB/s\n",
     4294967296 / o / 1e6, 4294967296 / t / 1e6 }'

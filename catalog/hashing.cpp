@@ -1,6 +1,7 @@
 #include "hashing.h"
 
 #include <atomic>
+#include <cerrno>
 
 #include "failure.h"
 #include "platform.h"
@@ -21,7 +22,7 @@ void hash_files(void* argument) {
         file_digest& d = (*job.digests)[i];
         int error = 0;
         if (!sha256_of_file((*job.paths)[i], d.hex, d.length, error))
-            job.errors[i] = error != 0 ? error : -1;
+            job.errors[i] = error != 0 ? error : EIO;
     }
 }
 
@@ -45,7 +46,7 @@ std::vector<file_digest> digests_of(const std::vector<std::string>& paths, uint3
     for (size_t i = 0; i < paths.size(); ++i) {
         if (job.errors[i] != 0)
             fail(place::catalog::file_unreadable, "cannot read a file",
-                 paths[i] + ": " + platform::error_text(job.errors[i] > 0 ? job.errors[i] : 5));
+                 paths[i] + ": " + platform::error_text(job.errors[i] > 0 ? job.errors[i] : EIO));
     }
     return digests;
 }
