@@ -35,7 +35,9 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
             std::fprintf(stderr, "catalog: disc %u: %s is no plain file: not in the lists\n", d,
                          path.c_str());
     }
-    std::vector<file_digest> digests = digests_of(locals, threads);
+    int64_t total = 0;
+    for (const catalog_record& r : records) total += r.size;
+    std::vector<file_digest> digests = digests_of(locals, threads, total, platform::is_terminal(2));
     for (size_t i = 0; i < records.size(); ++i) {
         records[i].sha256 = digests[i].hex;
         records[i].size = digests[i].length;  // what was read, should the file have changed

@@ -122,7 +122,8 @@ std::string sha256::hex_digest() {
     return hex;
 }
 
-bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error) {
+bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error,
+                    const read_progress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = errno;
@@ -135,6 +136,8 @@ bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, 
     while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         digest.add(buffer.data(), got);
         length += static_cast<int64_t>(got);
+        if (progress.block_read != nullptr)
+            progress.block_read(progress.context, got);
     }
     bool failed = std::ferror(file) != 0;
     error = failed ? (errno != 0 ? errno : EIO) : 0;
