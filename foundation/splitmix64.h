@@ -1,5 +1,6 @@
-// The optimizing mode's pseudo-random generator (splitmix64): tiny, fast, and the same sequence
-// from the same seed on every platform, so that seeded jobs make the same choices everywhere.
+// The pseudo-random generators of seeded searches (splitmix64, and a linear congruential step):
+// tiny, fast, and the same sequence from the same seed on every platform, so that seeded jobs
+// make the same choices everywhere.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,21 @@ class splitmix64 {
 
     // 0 to n - 1, from the draw's upper 32 bits (no division).
     uint32_t below(uint32_t n) { return static_cast<uint32_t>(((next() >> 32) * n) >> 32); }
+
+  private:
+    uint64_t state;
+};
+
+// The optimizing mode's shuffles of its own packings (Knuth's 64-bit linear congruential
+// step): 0 to n - 1 from the upper 32 bits of each state, as splitmix64's below does.
+class lcg64 {
+  public:
+    explicit lcg64(uint64_t seed) : state(seed) {}
+
+    uint32_t below(uint32_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(((state >> 32) * n) >> 32);
+    }
 
   private:
     uint64_t state;

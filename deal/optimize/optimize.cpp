@@ -12,6 +12,7 @@
 #include "solvers/lower_bounds.h"
 #include "solvers/lp_bound.h"
 #include "solvers/overfill_search.h"
+#include "splitmix64.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ constexpr uint32_t most_slack_items = 20000;
 // Rounds of seeded searches, each round's steps four times the last's; the first search of the
 // first round takes the heaviest sets first throughout. With a time limit they may take half of
 // the time left when they begin, so that the disc reduction always gets the rest.
-constexpr uint32_t most_exact_items = 4000;
-constexpr uint64_t exact_steps = 250000;
-constexpr uint32_t exact_rounds = 3;
+constexpr uint32_t most_fill_items = 4000;
+constexpr uint64_t fill_steps = 250000;
+constexpr uint32_t fill_rounds = 3;
 // Lists whose total fills the bound's discs exactly are then packed as an exact cover, in
 // rounds of seeded searches of these steps, four times more each round.
 constexpr uint64_t cover_steps = 1000000;
@@ -66,8 +67,21 @@ constexpr uint64_t round_work = 4000000;
 constexpr uint64_t least_moves = 20000;
 constexpr uint64_t most_moves = 50000;  // a short list has few ways to try
 
-uint64_t mix_seed(uint64_t round, uint64_t job) {
-    return (round + 1) * 0x9E3779B97F4A7C15ull ^ (job + 1) * 0xC2B2AE3D27D4EB4Full;
+// The seed streams of a round: each kind of seeded draw has its own, so that no two kinds draw
+// alike; job w of a round draws on stream + w.
+enum seed_stream : uint64_t {
+    reduction_stream = 0,     // the disc reduction's own moves
+    part_stream = 100,        // the discs drawn into a part of a long list
+    restart_stream = 200,     // the order of a whole-list job that starts afresh
+    fill_stream = 300,        // the fill onto the bound's discs
+    cover_stream = 400,       // the exact cover with the sets of five
+    cover_four_stream = 410,  // the exact cover without them
+    overfill_stream = 500,    // the search that lets discs overfill
+};
+
+uint64_t seed_of(uint64_t round, seed_stream stream, uint32_t job) {
+    const uint64_t drawn = stream + job;
+    return (round + 1) * 0x9E3779B97F4A7C15ull ^ (drawn + 1) * 0xC2B2AE3D27D4EB4Full;
 }
 
 uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
@@ -82,11 +96,8 @@ uint32_t shuffled_first_fit(const int64_t* sizes, uint32_t n, int64_t capacity, 
                             ko_value_array<uint32_t>& disc_of) {
     ko_value_array<uint32_t> order;
     for (uint32_t i = 0; i < n; ++i) order.append(i);
-    uint64_t state = seed;
-    for (uint32_t k = n; k > 1; --k) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::swap(order[k - 1], order[static_cast<uint32_t>(((state >> 32) * k) >> 32)]);
-    }
+    lcg64 draws(seed);
+    for (uint32_t k = n; k > 1; --k) std::swap(order[k - 1], order[draws.below(k)]);
     ko_value_array<int64_t> shuffled;
     for (uint32_t k = 0; k < n; ++k) shuffled.append(sizes[order[k]]);
     working_packing packed;
@@ -124,9 +135,7 @@ void run_job(void* context, uint32_t index) {
                     job.floor,
                     job.seed,
                     job.moves,
-                    env.clock_ms,
-                    env.start_ms,
-                    env.limit_ms};
+                    env.time};
     job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
 }
 
@@ -147,11 +156,10 @@ void plan_part(const int64_t* sizes, const working_packing& p,
         items += first[d + 1] - first[d];
     };
     for (uint32_t k = 0; k < p.discs && k < emptiest && items < part_items; ++k) take(by_load[k]);
-    uint64_t state = seed;
+    lcg64 draws(seed);
     for (uint32_t tries = 0;
          chosen.count() < part_discs && items < part_items && tries < 4 * part_discs; ++tries) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        uint32_t d = static_cast<uint32_t>(((state >> 32) * p.discs) >> 32);
+        const uint32_t d = draws.below(p.discs);
         if (taken[d] == 0 && items + (first[d + 1] - first[d]) <= part_items)
             take(d);
     }
@@ -220,61 +228,66 @@ ko_wide sum_of(const int64_t* sizes, uint32_t n) {
     return total;
 }
 
-bool clock_ended(const optimize_environment& env) {
-    return env.limit_ms != 0 && env.clock_ms() - env.start_ms > env.limit_ms;
+// The jobs of one round of disc reduction. A list up to whole_list_discs and whole_list_items
+// is searched whole by every job, half of them from the packing and half afresh from first fit
+// in an order drawn for them: a tight packing made heaviest first can leave the search no way
+// out, while one that is loose but unordered lets it build its own structure on the way down.
+// A longer list is searched in parts, one a job.
+void plan_round(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound, uint32_t round,
+                uint32_t idle, const working_packing& p, bool whole, round_context& context) {
+    ko_value_array<uint32_t> first, members, by_load;
+    if (!whole)
+        index_discs(sizes, p, first, members, by_load);
+    for (uint32_t w = 0; w < round_jobs; ++w) {
+        round_job job;
+        if (whole) {
+            for (uint32_t i = 0; i < n; ++i) job.items.append(i);
+            job.sizes.assign(sizes, n);
+            job.disc_of = p.disc_of;
+            job.discs = p.discs;
+            job.floor = bound;
+            if (w >= round_jobs / 2)
+                job.discs = shuffled_first_fit(sizes, n, capacity,
+                                               seed_of(round, restart_stream, w), job.disc_of);
+        } else {
+            plan_part(sizes, p, by_load, first, members, capacity, seed_of(round, part_stream, w),
+                      job);
+        }
+        job.seed = seed_of(round, reduction_stream, w);
+        job.moves = moves_for(job.discs, idle);
+        context.jobs.append(job);
+    }
+}
+
+// Whole-list jobs by the discs they end on (some started afresh, from more discs than the
+// packing kept), parts by the discs they saved; the first of equals.
+uint32_t best_job(const round_context& context, bool whole) {
+    uint32_t chosen = 0;
+    for (uint32_t w = 1; w < context.jobs.count(); ++w) {
+        const round_job& a = context.jobs[w];
+        const round_job& b = context.jobs[chosen];
+        if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
+            chosen = w;
+    }
+    return chosen;
 }
 
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
-// most_idle_rounds rounds in a row save nothing.
+// most_idle_rounds rounds in a row save nothing. True when the clock ended them.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                       const optimize_environment& env, working_packing& p) {
     uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && (env.limit_ms != 0 || idle < most_idle_rounds);
+    for (uint32_t round = 0; p.discs > bound && (env.time.limited() || idle < most_idle_rounds);
          ++round) {
-        if (clock_ended(env))
+        if (env.time.ended())
             return true;
         round_context context;
         context.environment = &env;
         context.capacity = capacity;
         const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
-        ko_value_array<uint32_t> first, members, by_load;
-        if (!whole)
-            index_discs(sizes, p, first, members, by_load);
-        for (uint32_t w = 0; w < round_jobs; ++w) {
-            round_job job;
-            if (whole) {
-                for (uint32_t i = 0; i < n; ++i) {
-                    job.items.append(i);
-                    job.sizes.append(sizes[i]);
-                    job.disc_of.append(p.disc_of[i]);
-                }
-                job.discs = p.discs;
-                job.floor = bound;
-                // Half the jobs start afresh from first fit in an order drawn for them: a tight
-                // packing made heaviest first can leave the search no way out, while one that
-                // is loose but unordered lets it build its own structure on the way down.
-                if (w >= round_jobs / 2)
-                    job.discs = shuffled_first_fit(sizes, n, capacity, mix_seed(round, w + 200),
-                                                   job.disc_of);
-            } else {
-                plan_part(sizes, p, by_load, first, members, capacity, mix_seed(round, w + 100),
-                          job);
-            }
-            job.seed = mix_seed(round, w);
-            job.moves = moves_for(job.discs, idle);
-            context.jobs.append(job);
-        }
+        plan_round(sizes, n, capacity, bound, round, idle, p, whole, context);
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
-        // Whole-list jobs by the discs they end on (some started afresh, from more discs than
-        // the packing kept), parts by the discs they saved; the first of equals.
-        uint32_t chosen = 0;
-        for (uint32_t w = 1; w < context.jobs.count(); ++w) {
-            const round_job& a = context.jobs[w];
-            const round_job& b = context.jobs[chosen];
-            if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
-                chosen = w;
-        }
-        const round_job& job = context.jobs[chosen];
+        const round_job& job = context.jobs[best_job(context, whole)];
         const bool saved = whole ? job.result < p.discs : job.result < job.discs;
         if (saved)
             merge_part(job, p);
@@ -283,7 +296,7 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
             if (context.jobs[j].timed_out)
                 return true;
     }
-    return clock_ended(env);
+    return env.time.ended();
 }
 
 // The packing of the first task of a round that found one replaces `p`; false when none did.
@@ -298,17 +311,6 @@ bool take_first_found(const task_list& tasks, uint32_t n, working_packing& p) {
         }
     }
     return false;
-}
-
-// The environment of a phase that may take one of `parts` of the time left, so that the
-// phases after it always get the rest.
-optimize_environment part_of_the_time_left(const optimize_environment& env, int32_t parts) {
-    optimize_environment share = env;
-    if (env.limit_ms != 0) {
-        const int32_t used = env.clock_ms() - env.start_ms;
-        share.limit_ms = used >= env.limit_ms ? 1 : used + (env.limit_ms - used) / parts;
-    }
-    return share;
 }
 
 // Runs one round of seeded searches into `tasks`, `job_of(w)` giving the job of the w-th; their
@@ -342,7 +344,7 @@ void run_search(void* context, uint32_t index) {
 // searches; the first of a round that succeeds replaces `p`.
 void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                      const optimize_environment& env, working_packing& p) {
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     // First with the sets of up to five groups; then, where that fails, without the sets of
     // five, the groups left covered again by their own (see exact_cover.h). The sets of the
     // first listing serve the second, which lists again only when the first gave up.
@@ -352,11 +354,8 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         if (listed) {
             drop_sets_of_five(sets);
         } else {
-            const fill_set_listing listing{sizes,          n,
-                                           capacity,       bound,
-                                           listing_steps,  env.clock_ms,
-                                           share.start_ms, share.limit_ms,
-                                           most_in_set};
+            const fill_set_listing listing{sizes,         n,     capacity,   bound,
+                                           listing_steps, share, most_in_set};
             listed = list_fill_sets(listing, sets);
             if (!listed)
                 continue;
@@ -366,7 +365,7 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         if (most_in_set < 5)
             round_env.threads = std::min(env.threads, two_level_threads);
         for (uint32_t round = 0; round < cover_rounds; ++round) {
-            if (clock_ended(share))
+            if (share.ended())
                 return;
             ko_array<search_task<exact_cover_job>> tasks;
             run_round(tasks, round_env, run_search<exact_cover_job, exact_cover_packing>,
@@ -378,10 +377,9 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                               steps << (2 * round),
                               round == 0 && w == 0
                                   ? 0
-                                  : mix_seed(round, w + (most_in_set == 5 ? 400 : 410)),
-                              share.clock_ms,
-                              share.start_ms,
-                              share.limit_ms};
+                                  : seed_of(round,
+                                            most_in_set == 5 ? cover_stream : cover_four_stream, w),
+                              share};
                       });
             if (take_first_found(tasks, n, p))
                 return;
@@ -408,10 +406,10 @@ void run_fill(void* context, uint32_t index) {
 void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                     const optimize_environment& env, working_packing& p) {
     constexpr uint32_t none_chosen = 0xFFFFFFFF;
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     working_packing nearest;
-    for (uint32_t round = 0; round < exact_rounds; ++round) {
-        if (clock_ended(share))
+    for (uint32_t round = 0; round < fill_rounds; ++round) {
+        if (share.ended())
             break;
         ko_array<fill_task> tasks;
         run_round(tasks, env, run_fill, [&](uint32_t w) {
@@ -419,11 +417,9 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
                                   n,
                                   capacity,
                                   bound,
-                                  exact_steps << (2 * round),
-                                  round == 0 && w == 0 ? 0 : mix_seed(round, w + 300),
-                                  share.clock_ms,
-                                  share.start_ms,
-                                  share.limit_ms};
+                                  fill_steps << (2 * round),
+                                  round == 0 && w == 0 ? 0 : seed_of(round, fill_stream, w),
+                                  share};
         });
         if (take_first_found(tasks, n, p))
             return;
@@ -454,10 +450,10 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
 // its searches that does replaces `p`), until the bound or a round without success.
 void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                         const optimize_environment& env, working_packing& p) {
-    const optimize_environment share = part_of_the_time_left(env, 2);
+    const time_budget share = env.time.share_of_left(2);
     uint32_t round = 0;
     while (p.discs > bound && round < overfill_rounds) {
-        if (clock_ended(share))
+        if (share.ended())
             return;
         ko_array<search_task<overfill_job>> tasks;
         run_round(tasks, env, run_search<overfill_job, overfill_packing>, [&](uint32_t w) {
@@ -466,10 +462,8 @@ void overfill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint
                                 capacity,
                                 p.discs - 1,
                                 overfill_steps << (2 * round),
-                                mix_seed(round, w + 500),
-                                share.clock_ms,
-                                share.start_ms,
-                                share.limit_ms};
+                                seed_of(round, overfill_stream, w),
+                                share};
         });
         round = take_first_found(tasks, n, p) ? 0 : round + 1;
     }
@@ -493,98 +487,140 @@ uint32_t optimize_thread_count(int32_t option_value) {
     return static_cast<uint32_t>(option_value);
 }
 
+namespace {
+
+// One run of the mode: the groups as sizes, the packing it works on (from the search's), and
+// the scores it is compared by.
+struct mode_state {
+    ko_value_array<int64_t> totals;  // the groups' sizes, in the order of the group list
+    const int64_t* sizes = nullptr;
+    uint32_t n = 0;
+    int64_t capacity = 0;
+    int64_t threshold = 0;  // the fill threshold of the scores
+    uint32_t discs_before = 0;
+    bool unpacked = false;  // the search ran no trial: one group per disc to start from
+    working_packing p;
+    ko_wide search_score = 0;
+    ko_wide kept_score = 0;
+};
+
+// The search's packing as the mode's start. A search that ran no trial leaves no packing at
+// all: the mode then starts from one group per disc, and anything it finds packs the groups
+// better than nothing.
+void start_from_the_search(const best_packing& best, mode_state& m) {
+    m.unpacked = m.discs_before == 0;
+    m.p.disc_of.fill(0, m.n);
+    if (m.unpacked)
+        for (uint32_t i = 0; i < m.n; ++i) m.p.disc_of[i] = i;
+    for (uint32_t d = 0; d < m.discs_before; ++d) {
+        const disc& on = best.best_discs[d];
+        for (uint32_t k = 0; k < on.groups.count(); ++k) m.p.disc_of[on.groups[k]] = d;
+    }
+    m.p.discs = m.unpacked ? m.n : m.discs_before;
+    m.search_score = wide_score_packing(best.best_discs, m.threshold);
+    m.kept_score = m.unpacked ? ko_wide(INT64_MAX) + 1 : m.search_score;
+}
+
+// First fit heaviest first, then (on lists short enough) the minimum-slack packing: each
+// replaces the packing when it uses fewer discs, or as many with a lower score.
+void greedy_packings(mode_state& m, uint32_t bound) {
+    ko_array<disc> candidate;
+    for (uint32_t method = 0; method < 2 && m.p.discs > bound; ++method) {
+        working_packing built;
+        if (method == 0)
+            first_fit_decreasing(m.sizes, m.n, m.capacity, built);
+        else if (m.n <= most_slack_items)
+            minimum_bin_slack(m.sizes, m.n, m.capacity, built);
+        else
+            continue;
+        if (built.discs > m.p.discs)
+            continue;
+        candidate = ko_array<disc>();
+        discs_of(built, m.sizes, candidate);
+        const ko_wide score = wide_score_packing(candidate, m.threshold);
+        if (built.discs < m.p.discs || score < m.kept_score) {
+            m.p.disc_of = built.disc_of;
+            m.p.discs = built.discs;
+            m.kept_score = score;
+        }
+    }
+}
+
+// The bound of the linear relaxation, where the combinatorial bounds may stop short: its
+// proof of optimality ends the mode, and the searches below aim at its discs. A list whose
+// total fills the bound's discs exactly has its relaxation at the bound whenever a packing
+// there exists: the exact cover is for it.
+uint32_t relaxation_bound(const mode_state& m, uint32_t bound, const time_budget& time) {
+    if (m.p.discs <= bound || m.n > most_lp_items ||
+        ko_wide(m.capacity) * bound == sum_of(m.sizes, m.n))
+        return bound;
+    const lp_bound_job job{m.sizes,   m.n,     m.capacity, bound,
+                           m.p.discs, lp_work, lp_sizes,   time.share_of_left(3)};
+    return lp_lower_bound(job);
+}
+
+// A list whose total leaves room on the bound's discs is first packed by the search that
+// lets discs overfill, which reaches closer packings of such lists than the fill. That
+// search, which only weighs the total overfill, finds few exact fills: a list that fills
+// the bound's discs exactly is tried as an exact cover after the fill instead (the fill
+// settles most such lists of small capacities, which have so many exact fills that a cover
+// takes longer to choose among them). Disc reduction ends the mode; true when the clock did.
+bool repack_towards(mode_state& m, uint32_t bound, const optimize_environment& environment) {
+    const int64_t* sizes = m.sizes;
+    const ko_wide total = sum_of(sizes, m.n);
+    const bool exactly_full = ko_wide(m.capacity) * bound == total;
+    if (m.p.discs > bound && m.n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
+        overfill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    if (m.p.discs > bound && m.n <= most_fill_items)
+        fill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    if (m.p.discs > bound && exactly_full)
+        cover_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    return reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+}
+
+// The mode's packing replaces the search's when it uses fewer discs, or as many with a lower
+// score (always where the search left none).
+void keep_if_better(const mode_state& m, best_packing& best) {
+    ko_array<disc> candidate;
+    discs_of(m.p, m.sizes, candidate);
+    const ko_wide score = wide_score_packing(candidate, m.threshold);
+    if (m.unpacked || m.p.discs < m.discs_before ||
+        (m.p.discs == m.discs_before && score < m.search_score)) {
+        best.best_discs = candidate;
+        best.best_disc_count = m.p.discs;
+        best.best_score = score > INT64_MAX ? INT64_MAX : static_cast<int64_t>(score);
+    }
+}
+
+}  // namespace
+
 optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packing& best,
                                   const deal_settings& settings,
                                   const optimize_environment& environment) {
-    const uint32_t n = groups.count();
-    const int64_t capacity = settings.capacity;
-    optimize_outcome outcome{n == 0 ? 0u : 1u, false, false};
-    ko_value_array<int64_t> totals;
+    mode_state m;
+    m.n = groups.count();
+    m.capacity = settings.capacity;
+    optimize_outcome outcome{m.n == 0 ? 0u : 1u, false, false};
     bool negative = false;
-    for (uint32_t i = 0; i < n; ++i) {
-        totals.append(groups[i].total_size);
+    for (uint32_t i = 0; i < m.n; ++i) {
+        m.totals.append(groups[i].total_size);
         negative = negative || groups[i].total_size < 0;
     }
-    const uint32_t discs_before = best.best_discs.count();
+    m.discs_before = best.best_discs.count();
     // A group of negative total makes room on its disc, which the bounds do not model; only
     // the bound of one disc is then sure, and the packing is kept.
-    if (negative || capacity <= 0 || n == 0) {
-        outcome.proven_optimal = discs_before == outcome.lower_bound;
+    if (negative || m.capacity <= 0 || m.n == 0) {
+        outcome.proven_optimal = m.discs_before == outcome.lower_bound;
         return outcome;
     }
-    const int64_t* sizes = &totals[0];
-    outcome.lower_bound = best_lower_bound(sizes, n, capacity);
-    // A search that ran no trial leaves no packing at all: the mode then starts from one group
-    // per disc, and anything it finds packs the groups better than nothing.
-    const bool unpacked = discs_before == 0;
-    working_packing p;
-    for (uint32_t i = 0; i < n; ++i) p.disc_of.append(unpacked ? i : 0);
-    for (uint32_t d = 0; d < discs_before; ++d) {
-        const disc& on = best.best_discs[d];
-        for (uint32_t k = 0; k < on.groups.count(); ++k) p.disc_of[on.groups[k]] = d;
-    }
-    p.discs = unpacked ? n : discs_before;
-    const int64_t threshold = compute_fill_threshold(capacity, settings.fill_target);
-    const ko_wide search_score = wide_score_packing(best.best_discs, threshold);
-    ko_wide kept_score = unpacked ? ko_wide(INT64_MAX) + 1 : search_score;
-    ko_array<disc> candidate;
-    for (uint32_t method = 0; method < 2 && p.discs > outcome.lower_bound; ++method) {
-        working_packing built;
-        if (method == 0)
-            first_fit_decreasing(sizes, n, capacity, built);
-        else if (n <= most_slack_items)
-            minimum_bin_slack(sizes, n, capacity, built);
-        else
-            continue;
-        if (built.discs > p.discs)
-            continue;
-        candidate = ko_array<disc>();
-        discs_of(built, sizes, candidate);
-        const ko_wide score = wide_score_packing(candidate, threshold);
-        if (built.discs < p.discs || score < kept_score) {
-            p.disc_of.clear();
-            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(built.disc_of[i]);
-            p.discs = built.discs;
-            kept_score = score;
-        }
-    }
-    // The bound of the linear relaxation, where the combinatorial bounds may stop short: its
-    // proof of optimality ends the mode, and the searches below aim at its discs. A list whose
-    // total fills the bound's discs exactly has its relaxation at the bound whenever a packing
-    // there exists: the exact cover below is for it.
-    if (p.discs > outcome.lower_bound && n <= most_lp_items &&
-        ko_wide(capacity) * outcome.lower_bound != sum_of(sizes, n)) {
-        const optimize_environment share = part_of_the_time_left(environment, 3);
-        const lp_bound_job job{
-            sizes,   n,        capacity,       outcome.lower_bound, p.discs,
-            lp_work, lp_sizes, share.clock_ms, share.start_ms,      share.limit_ms};
-        outcome.lower_bound = lp_lower_bound(job);
-    }
-    // A list whose total leaves room on the bound's discs is first packed by the search that
-    // lets discs overfill, which reaches closer packings of such lists than the fill. That
-    // search, which only weighs the total overfill, finds few exact fills: a list that fills
-    // the bound's discs exactly is tried as an exact cover after the fill instead (the fill
-    // settles most such lists of small capacities, which have so many exact fills that a cover
-    // takes longer to choose among them).
-    const uint32_t bound = outcome.lower_bound;
-    const ko_wide total = sum_of(sizes, n);
-    const bool exactly_full = ko_wide(capacity) * bound == total;
-    if (p.discs > bound && n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
-        overfill_in_rounds(sizes, n, capacity, bound, environment, p);
-    if (p.discs > bound && n <= most_exact_items)
-        fill_in_rounds(sizes, n, capacity, bound, environment, p);
-    if (p.discs > bound && exactly_full)
-        cover_in_rounds(sizes, n, capacity, bound, environment, p);
-    outcome.ended_by_clock =
-        reduce_in_rounds(sizes, n, capacity, outcome.lower_bound, environment, p);
-    candidate = ko_array<disc>();
-    discs_of(p, sizes, candidate);
-    const ko_wide score = wide_score_packing(candidate, threshold);
-    if (unpacked || p.discs < discs_before || (p.discs == discs_before && score < search_score)) {
-        best.best_discs = candidate;
-        best.best_disc_count = p.discs;
-        best.best_score = score > INT64_MAX ? INT64_MAX : static_cast<int64_t>(score);
-    }
+    m.sizes = &m.totals[0];
+    m.threshold = compute_fill_threshold(m.capacity, settings.fill_target);
+    outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity);
+    start_from_the_search(best, m);
+    greedy_packings(m, outcome.lower_bound);
+    outcome.lower_bound = relaxation_bound(m, outcome.lower_bound, environment.time);
+    outcome.ended_by_clock = repack_towards(m, outcome.lower_bound, environment);
+    keep_if_better(m, best);
     outcome.proven_optimal = best.best_discs.count() == outcome.lower_bound;
     return outcome;
 }

@@ -11,11 +11,12 @@
 
 #include "model/deal_settings.h"
 #include "model/packing.h"
+#include "time_budget.h"
 
 struct optimize_environment {
-    int32_t (*clock_ms)();
-    int32_t start_ms;  // the clock reading from which the limit counts
-    int32_t limit_ms;  // 0: no limit; the mode then ends when it has nothing left to try
+    // Counts from before the search; without a limit the mode ends when it has nothing left to
+    // try.
+    time_budget time;
     uint32_t threads;  // at least 1
 };
 

@@ -38,10 +38,9 @@ optimize_outcome optimized(const ko_array<file_group>& groups, best_packing& bes
                            uint32_t threads, int32_t limit_ms = 0) {
     deal_settings settings;
     settings.capacity = capacity;
-    optimize_environment environment{still_clock, 0, 0, threads};
-    if (limit_ms != 0)
-        environment =
-            optimize_environment{platform::clock_ms, platform::clock_ms(), limit_ms, threads};
+    const optimize_environment environment{
+        time_budget::starting_now(limit_ms == 0 ? still_clock : platform::clock_ms, limit_ms),
+        threads};
     return optimize_packing(groups, best, settings, environment);
 }
 

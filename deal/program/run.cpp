@@ -21,31 +21,27 @@ int32_t search_share(int32_t limit_ms) {
 
 }  // namespace
 
-void run_deal(deal_settings& settings) {
+void run_deal(const deal_settings& settings) {
     ko_array<file_group> groups;
     read_size_list(settings.size_list_path, groups);
     check_group_sizes(groups, settings.capacity);
     best_packing best;
     if (settings.optimize_threads < 0) {
         // Leaves `groups` in the order that the indices of best.best_discs refer to.
-        run_trials(groups, settings, best);
+        run_trials(groups, settings, settings.time_limit_ms, best);
         write_assignment_file(settings.assignment_path, best.best_discs, groups);
         write_report_file(settings.report_path, best.best_discs, settings.capacity);
         return;
     }
-    const int32_t start_ms = platform::clock_ms();
-    const int32_t limit_ms = settings.time_limit_ms;
-    settings.time_limit_ms = search_share(limit_ms);
+    const time_budget whole = time_budget::starting_now(platform::clock_ms, settings.time_limit_ms);
     // Without a trial the search hands back an empty group list; the mode packs the list read.
     ko_array<file_group> read;
     if (settings.trial_count == 0)
         read = groups;
-    run_trials(groups, settings, best);
+    run_trials(groups, settings, search_share(settings.time_limit_ms), best);
     if (settings.trial_count == 0)
         groups = read;
-    settings.time_limit_ms = limit_ms;
-    optimize_environment environment{platform::clock_ms, start_ms, limit_ms,
-                                     optimize_thread_count(settings.optimize_threads)};
+    optimize_environment environment{whole, optimize_thread_count(settings.optimize_threads)};
     optimize_outcome outcome = optimize_packing(groups, best, settings, environment);
     write_assignment_file(settings.assignment_path, best.best_discs, groups);
     write_report_file(settings.report_path, best.best_discs, settings.capacity,

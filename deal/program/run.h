@@ -4,4 +4,4 @@
 
 #include "model/deal_settings.h"
 
-void run_deal(deal_settings& settings);
+void run_deal(const deal_settings& settings);

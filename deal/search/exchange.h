@@ -47,6 +47,18 @@ int64_t compute_auto_ignore_size(const ko_array<disc>& discs, int64_t capacity);
 void drop_empty_discs(ko_array<disc>& discs, ko_array<combination_cache>& caches,
                       ko_array<uint32_t>& settled_levels);
 
+// The exchanges' rules over one search: taken from the settings once, the ignore size then
+// changing as the trials go (computed afresh each pass while not fixed; fixed at 0 for every
+// later trial once a trial has been through every level).
+struct exchange_rules {
+    int64_t capacity = deal_settings().capacity;
+    uint32_t combination_limit = deal_settings().combination_limit;
+    int64_t ignore_size = 0;
+    int32_t ignore_size_fixed = 1;  // 0: the ignore size is computed before each pass
+};
+
+exchange_rules exchange_rules_of(const deal_settings& settings);
+
 // Polled before every ordered pair of discs; true ends the improvement at once.
 class time_check {
   public:
@@ -57,13 +69,13 @@ class time_check {
 };
 
 // One improvement run over a trial's packing. The three lists run parallel, position for
-// position; the settings' ignore-size fields are rewritten as the run goes.
+// position; the rules' ignore-size fields are rewritten as the run goes.
 struct exchange_run {
     ko_array<disc>& discs;
     ko_array<combination_cache>& caches;
     ko_array<uint32_t>& settled_levels;
     const ko_array<file_group>& groups;
-    deal_settings& settings;
+    exchange_rules& settings;
     bool progress_shown;  // print one "." to `console` per exchange
     std::FILE* console;
     bool changed;  // an exchange since the current cycle of passes began

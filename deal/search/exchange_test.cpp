@@ -36,7 +36,7 @@ struct packing_fixture {
     ko_array<disc> discs;
     ko_array<combination_cache> caches;
     ko_array<uint32_t> settled_levels;
-    deal_settings settings;
+    exchange_rules settings;
     std::FILE* console = std::tmpfile();
 
     ~packing_fixture() { std::fclose(console); }

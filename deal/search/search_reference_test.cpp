@@ -250,7 +250,7 @@ TEST(search_reference, optimised_search_packs_as_the_plain_rules_do) {
             reference::improve(expected, sizes, capacity, mix.limit, ref_fixed, ref_ignore);
 
             ko_array<file_group> groups = groups_of(sizes);
-            deal_settings settings;
+            exchange_rules settings;
             settings.capacity = capacity;
             settings.combination_limit = mix.limit;
             settings.ignore_size_fixed = mix.fixed;

@@ -9,6 +9,7 @@
 #include "search/exchange.h"
 #include "search/first_fit.h"
 #include "texts.h"
+#include "time_budget.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ namespace {
 // last one.
 class search_clock : public time_check {
   public:
-    search_clock(int32_t (*clock_ms)(), int32_t limit_ms, uint32_t& trial, uint32_t trial_count)
-        : clock_ms(clock_ms),
-          start_ms(clock_ms()),
-          limit_ms(limit_ms),
-          trial(trial),
-          trial_count(trial_count) {}
+    search_clock(const time_budget& time, uint32_t& trial, uint32_t trial_count)
+        : time(time), trial(trial), trial_count(trial_count) {}
 
     // Pairs of discs can pass by the hundred within one millisecond, and reading the clock for
     // each then costs more than the pairs. While readings come back unchanged, up to
@@ -29,36 +26,28 @@ class search_clock : public time_check {
     // The first poll after a change always reads, so a time-out is never noticed more than that
     // many pairs late.
     bool timed_out() override {
-        if (limit_ms == 0)
+        if (!time.limited())
             return false;
         if (skipped < stride) {
             ++skipped;
             return false;
         }
         skipped = 0;
-        int32_t elapsed = elapsed_ms();
+        int32_t elapsed = time.elapsed_ms();
         if (elapsed == last_elapsed) {
             stride = stride * 2 + 1 < most_skipped ? stride * 2 + 1 : most_skipped;
         } else {
             stride /= 2;
             last_elapsed = elapsed;
         }
-        if (elapsed <= limit_ms)
+        if (elapsed <= time.limit())
             return false;
         trial = trial_count - 1;
         return true;
     }
 
-    // Wraps like the 32-bit clock itself, rather than overflowing.
-    int32_t elapsed_ms() const {
-        return static_cast<int32_t>(static_cast<uint32_t>(clock_ms()) -
-                                    static_cast<uint32_t>(start_ms));
-    }
-
   private:
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    time_budget time;
     uint32_t& trial;
     uint32_t trial_count;
     static constexpr uint32_t most_skipped = 15;
@@ -74,14 +63,14 @@ struct trial_lists {
     ko_array<uint32_t> settled_levels;
 };
 
-void improve_trial(trial_lists& lists, const ko_array<file_group>& groups, deal_settings& settings,
+void improve_trial(trial_lists& lists, const ko_array<file_group>& groups, exchange_rules& rules,
                    bool progress_shown, std::FILE* console, time_check& check) {
     const uint32_t count = lists.discs.count();
     lists.caches.resize(count);
     lists.settled_levels.resize(count);
     for (uint32_t k = 0; k < count; ++k) lists.settled_levels[k] = 0;
     exchange_run run{lists.discs, lists.caches, lists.settled_levels,
-                     groups,      settings,     progress_shown,
+                     groups,      rules,        progress_shown,
                      console,     false,        false};
     improve_by_exchange(run, check);
 }
@@ -123,8 +112,9 @@ void shuffle_elements(void* elements, uint32_t count, uint32_t width, random15& 
     }
 }
 
-void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best_packing& best,
-                     const trial_environment& environment) {
+void run_trials_with(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,
+                     best_packing& best, const trial_environment& environment,
+                     exchange_rules& rules) {
     random15 generator(0x12345678);
     best.best_groups = ko_array<file_group>();
     best.best_discs = ko_array<disc>();
@@ -133,7 +123,8 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
     const int64_t fill_threshold = compute_fill_threshold(settings.capacity, settings.fill_target);
     std::FILE* console = environment.console;
     uint32_t k = 0;
-    search_clock clock(environment.clock_ms, settings.time_limit_ms, k, settings.trial_count);
+    const time_budget time = time_budget::starting_now(environment.clock_ms, limit_ms);
+    search_clock clock(time, k, settings.trial_count);
     int32_t last_progress_second = -1;
     for (; k < settings.trial_count; ++k) {
         // At most one trial a clock second shows its marks, so that many quick trials stay
@@ -149,7 +140,7 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
         }
         trial_lists lists;
         place_first_fit(groups, settings.capacity, lists.discs);
-        improve_trial(lists, groups, settings, progress_shown, console, clock);
+        improve_trial(lists, groups, rules, progress_shown, console, clock);
         if (progress_shown)
             std::fputc('\n', console);
         drop_empty_discs(lists.discs, lists.caches, lists.settled_levels);
@@ -157,10 +148,13 @@ void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best
         keep_if_better(best, groups, lists.discs, score_packing(lists.discs, fill_threshold));
         shuffle_elements(groups.item_table(), groups.count(), sizeof(file_group*), generator);
     }
-    std::fprintf(console, "%.3f sec\n", clock.elapsed_ms() / 1000.0);
+    std::fprintf(console, "%.3f sec\n", time.elapsed_ms() / 1000.0);
     groups = best.best_groups;
 }
 
-void run_trials(ko_array<file_group>& groups, deal_settings& settings, best_packing& best) {
-    run_trials_with(groups, settings, best, trial_environment{platform::clock_ms, stdout});
+void run_trials(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,
+                best_packing& best) {
+    exchange_rules rules = exchange_rules_of(settings);
+    run_trials_with(groups, settings, limit_ms, best, trial_environment{platform::clock_ms, stdout},
+                    rules);
 }

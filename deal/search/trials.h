@@ -10,10 +10,13 @@
 #include "model/packing.h"
 #include "model/scoring.h"
 #include "random15.h"
+#include "search/exchange.h"
 
-// Runs the search over `groups`, prints its progress marks and elapsed time, fills `best`, and
-// sets `groups` to best.best_groups so that the indices in best.best_discs refer to it.
-void run_trials(ko_array<file_group>& groups, deal_settings& settings, best_packing& best);
+// Runs the search over `groups` within `limit_ms` (0: no limit), prints its progress marks and
+// elapsed time, fills `best`, and sets `groups` to best.best_groups so that the indices in
+// best.best_discs refer to it.
+void run_trials(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,
+                best_packing& best);
 
 // What the search takes from the platform: the millisecond clock and the console.
 struct trial_environment {
@@ -21,9 +24,11 @@ struct trial_environment {
     std::FILE* console;
 };
 
-// run_trials with the clock and the console given.
-void run_trials_with(ko_array<file_group>& groups, deal_settings& settings, best_packing& best,
-                     const trial_environment& environment);
+// run_trials with the clock and the console given, and the exchanges' rules that the trials
+// carry from one to the next (made from the settings by run_trials).
+void run_trials_with(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,
+                     best_packing& best, const trial_environment& environment,
+                     exchange_rules& rules);
 
 // True when a trial with this disc count and score replaces the best so far: either test
 // suffices, so that equal trials keep the earliest.

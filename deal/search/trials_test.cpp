@@ -58,12 +58,18 @@ int32_t scripted_clock() {
 }
 
 // Runs the search with the scripted clock and answers what it printed.
-std::string run_search(ko_array<file_group>& groups, deal_settings& settings, best_packing& best,
-                       std::vector<int32_t> clock_readings) {
+// `rules_after` gets the exchanges' rules as the last trial left them.
+std::string run_search(ko_array<file_group>& groups, const deal_settings& settings,
+                       best_packing& best, std::vector<int32_t> clock_readings,
+                       exchange_rules* rules_after = nullptr) {
     clock_script = clock_readings;
     clock_calls = 0;
     std::FILE* console = std::tmpfile();
-    run_trials_with(groups, settings, best, trial_environment{scripted_clock, console});
+    exchange_rules rules = exchange_rules_of(settings);
+    run_trials_with(groups, settings, settings.time_limit_ms, best,
+                    trial_environment{scripted_clock, console}, rules);
+    if (rules_after != nullptr)
+        *rules_after = rules;
     std::string text;
     std::rewind(console);
     for (int c; (c = std::fgetc(console)) != EOF;) text += static_cast<char>(c);
@@ -202,9 +208,13 @@ TEST(run_trials, the_first_trial_fixes_the_ignore_size_at_zero_for_the_rest) {
     settings.ignore_size_fixed = 0;
     settings.ignore_size = 77;
     best_packing best;
-    run_search(groups, settings, best, {0});
-    EXPECT_EQ(settings.ignore_size_fixed, 1);
-    EXPECT_EQ(settings.ignore_size, 0);
+    exchange_rules rules;
+    run_search(groups, settings, best, {0}, &rules);
+    EXPECT_EQ(rules.ignore_size_fixed, 1);
+    EXPECT_EQ(rules.ignore_size, 0);
+    // The settings stay as they were read.
+    EXPECT_EQ(settings.ignore_size_fixed, 0);
+    EXPECT_EQ(settings.ignore_size, 77);
 }
 
 TEST(run_trials, a_time_out_finishes_its_trial_and_starts_no_other) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ko_array.h"
+#include "time_budget.h"
 
 struct reduction_job {
     const int64_t* sizes;  // every size from 0 to capacity
@@ -16,11 +17,8 @@ struct reduction_job {
     uint32_t floor;  // a lower bound: no packing on fewer discs is sought
     uint64_t seed;
     uint64_t move_budget;  // moves in all, over every disc count tried
-    // The clock and the limit that end the job early (limit 0: none), read every few hundred
-    // moves; a job ended so is no longer repeatable.
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    // Ends the job early, read every few hundred moves; a job ended so is no longer repeatable.
+    time_budget time;
 };
 
 // `disc_of` gives each item's disc, 0 to disc_count - 1, of a packing within the capacity. It is

@@ -14,10 +14,6 @@ using sizes = std::vector<int64_t>;
 
 constexpr int64_t dvd = 4706054144;
 
-int32_t still_clock() {
-    return 0;
-}
-
 sizes uniform_list(std::mt19937_64& random, int n, int64_t capacity, double low, double high) {
     sizes s;
     std::uniform_real_distribution<double> share(low, high);
@@ -58,8 +54,8 @@ TEST(reduce_disc_count, ReachesTheOptimumOfShortLists) {
         sizes s = uniform_list(random, n, capacity, 0.05, 0.8);
         ko_value_array<uint32_t> disc_of;
         for (int i = 0; i < n; ++i) disc_of.append(uint32_t(i));
-        reduction_job job{s.data(), uint32_t(n), capacity, 1, uint64_t(round),
-                          20000,    still_clock, 0,        0};
+        reduction_job job{s.data(),        uint32_t(n), capacity,     1,
+                          uint64_t(round), 20000,       time_budget()};
         bool timed_out = true;
         const uint32_t discs = reduce_disc_count(job, disc_of, uint32_t(n), timed_out);
         SCOPED_TRACE(::testing::Message() << "round " << round << " capacity " << capacity);
@@ -92,7 +88,7 @@ TEST(reduce_disc_count, NeverLeavesAnEmptyDisc) {
         const uint32_t n = static_cast<uint32_t>(r.s.size());
         ko_value_array<uint32_t> disc_of;
         for (uint32_t i = 0; i < n; ++i) disc_of.append(i);
-        reduction_job job{r.s.data(), n, r.capacity, 1, 1, 1000, still_clock, 0, 0};
+        reduction_job job{r.s.data(), n, r.capacity, 1, 1, 1000, time_budget()};
         bool timed_out = false;
         const uint32_t discs = reduce_disc_count(job, disc_of, n, timed_out);
         EXPECT_EQ(discs, r.optimum) << n << " items";

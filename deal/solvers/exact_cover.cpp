@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "solvers/exact_fill.h"
 #include "splitmix64.h"
 
 namespace {
 
-__extension__ typedef __int128 wide;
-
-constexpr uint32_t none = 0xFFFFFFFF;
 // Longer lists, or lists with more fill sets per group, are left to the other methods: small
 // capacities give so many exact fills that those find one at once. Lists with more pairs of
 // groups than most_pairs get no sets of four or five.
@@ -33,7 +31,7 @@ class set_lister {
     set_lister(const fill_set_listing& listing, fill_sets& out)
         : listing(listing),
           capacity(listing.capacity),
-          steps_left(listing.step_limit),
+          steps(listing.step_limit, listing.time),
           out(out),
           size(out.size) {}
 
@@ -49,8 +47,8 @@ class set_lister {
                 return false;
         }
         // Pairs and triples: the last group by a search in the rising sizes.
-        for (uint32_t i = 0; i < n && wide(size[i]) * 2 <= c; ++i) {
-            if (!step())
+        for (uint32_t i = 0; i < n && ko_wide(size[i]) * 2 <= c; ++i) {
+            if (!steps.take())
                 return false;
             const int64_t t = c - size[i];
             for (uint32_t j = first_at_least(i + 1, t); j < n && size[j] == t; ++j) {
@@ -59,8 +57,8 @@ class set_lister {
                 if (!add_set(set, 2))
                     return false;
             }
-            for (uint32_t j = i + 1; j < n && wide(size[j]) * 2 <= t; ++j) {
-                if (!step())
+            for (uint32_t j = i + 1; j < n && ko_wide(size[j]) * 2 <= t; ++j) {
+                if (!steps.take())
                     return false;
                 const int64_t u = t - size[j];
                 for (uint32_t k = first_at_least(j + 1, u); k < n && size[k] == u; ++k) {
@@ -75,14 +73,14 @@ class set_lister {
         // Sets of four and five: two pairs that meet in the middle, the second pair's groups
         // after the first's, and for five a lighter group before both. Lists with more pairs
         // than the method keeps get no such sets.
-        if (n < 4 || wide(size[0]) + size[1] + size[2] + size[3] > c)
+        if (n < 4 || ko_wide(size[0]) + size[1] + size[2] + size[3] > c)
             return true;  // no four groups fit a disc
         ko_value_array<pair_of> pairs;
         for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t j = i + 1; j < n && wide(size[i]) + size[j] < c; ++j) {
+            for (uint32_t j = i + 1; j < n && ko_wide(size[i]) + size[j] < c; ++j) {
                 if (pairs.count() == most_pairs)
                     return true;
-                if (!step())
+                if (!steps.take())
                     return false;
                 pairs.append(pair_of{static_cast<uint16_t>(i), static_cast<uint16_t>(j)});
             }
@@ -98,7 +96,7 @@ class set_lister {
         });
         if (!meet_pairs(pairs, c, none))
             return false;
-        for (uint32_t i = 0; listing.most_in_set >= 5 && i < n && wide(size[i]) * 5 <= c; ++i) {
+        for (uint32_t i = 0; listing.most_in_set >= 5 && i < n && ko_wide(size[i]) * 5 <= c; ++i) {
             if (!meet_pairs(pairs, c - size[i], i))
                 return false;
         }
@@ -107,18 +105,6 @@ class set_lister {
 
   private:
     int64_t sum(const pair_of& p) const { return size[p.low] + size[p.high]; }
-
-    bool step() {
-        if (steps_left == 0)
-            return false;
-        --steps_left;
-        if ((steps_left & 4095) == 0 && listing.limit_ms != 0 &&
-            listing.clock_ms() - listing.start_ms > listing.limit_ms) {
-            steps_left = 0;
-            return false;
-        }
-        return true;
-    }
 
     bool add_set(const uint32_t* items, uint32_t count) {
         if (out.set_start.count() > most_sets_per_group * size.count())
@@ -134,15 +120,7 @@ class set_lister {
 
     // The first position from `from` on whose size is at least `value`.
     uint32_t first_at_least(uint32_t from, int64_t value) const {
-        uint32_t lo = from, hi = size.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (size[mid] < value)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return first_position_past(from, size.count(), [&](uint32_t k) { return size[k] < value; });
     }
 
     // The sets of two pairs summing to `target`, the second pair after the first, both after
@@ -151,16 +129,16 @@ class set_lister {
         const uint32_t count = pairs.count();
         uint32_t high = count;
         uint32_t set[5];
-        for (uint32_t a = 0; a < count && wide(sum(pairs[a])) * 2 <= target; ++a) {
-            if (!step())
+        for (uint32_t a = 0; a < count && ko_wide(sum(pairs[a])) * 2 <= target; ++a) {
+            if (!steps.take())
                 return false;
             const pair_of& first = pairs[a];
             if (before != none && first.low <= before)
                 continue;
             const int64_t first_sum = sum(first);
-            while (high > 0 && wide(first_sum) + sum(pairs[high - 1]) > target) --high;
-            for (uint32_t b = high; b-- > 0 && wide(first_sum) + sum(pairs[b]) == target;) {
-                if (!step())
+            while (high > 0 && ko_wide(first_sum) + sum(pairs[high - 1]) > target) --high;
+            for (uint32_t b = high; b-- > 0 && ko_wide(first_sum) + sum(pairs[b]) == target;) {
+                if (!steps.take())
                     return false;
                 const pair_of& second = pairs[b];
                 if (second.low <= first.high)
@@ -181,7 +159,7 @@ class set_lister {
 
     const fill_set_listing& listing;
     int64_t capacity;
-    uint64_t steps_left;
+    step_budget steps;
     fill_sets& out;
     const ko_value_array<int64_t>& size;
 };
@@ -189,7 +167,7 @@ class set_lister {
 class cover_search {
   public:
     explicit cover_search(const exact_cover_job& job)
-        : job(job), sets(*job.sets), size(job.sets->size), steps_left(job.step_limit) {}
+        : job(job), sets(*job.sets), size(job.sets->size), steps(job.step_limit, job.time) {}
 
     bool run(working_packing& out) {
         const uint32_t n = size.count();
@@ -198,7 +176,7 @@ class cover_search {
         // First a cover of every listed group; when there is none (not when the steps ran out),
         // again with more and more of them left to the fill.
         bool found = search();
-        for (uint32_t most = 1; !found && steps_left > 0 && most <= job.most_left; most *= 2) {
+        for (uint32_t most = 1; !found && steps.left() > 0 && most <= job.most_left; most *= 2) {
             leaves_left = most;
             found = search();
         }
@@ -218,27 +196,13 @@ class cover_search {
     }
 
   private:
-    bool step(uint64_t cost = 1) {
-        if (steps_left < cost) {
-            steps_left = 0;
-            return false;
-        }
-        steps_left -= cost;
-        if (++clock_reads % 4096 == 0 && job.limit_ms != 0 &&
-            job.clock_ms() - job.start_ms > job.limit_ms) {
-            steps_left = 0;
-            return false;
-        }
-        return true;
-    }
-
     // Groups that need a disc each: heavier than what two others leave of a disc once the
     // lightest group is on it, and lighter than half a disc, so that two of them fill a disc
     // neither alone nor with any third. When more of them are left than discs, no cover is.
     void count_alone() {
-        const wide c = job.capacity, least = size[0];
+        const ko_wide c = job.capacity, least = size[0];
         for (uint32_t k = 0; k < size.count(); ++k) {
-            const bool is = wide(size[k]) * 2 > c - least && wide(size[k]) * 2 < c;
+            const bool is = ko_wide(size[k]) * 2 > c - least && ko_wide(size[k]) * 2 < c;
             alone.append(is ? 1 : 0);
             alone_left += is ? 1 : 0;
         }
@@ -347,7 +311,7 @@ class cover_search {
             return false;
         cover(c);
         for (uint32_t r = down[c]; r != c; r = down[r]) {
-            if (!step())
+            if (!steps.take())
                 break;
             chosen.append(set_at(r));
             const uint32_t alone_here = alone_in(set_at(r));
@@ -362,7 +326,7 @@ class cover_search {
             chosen.remove_at(chosen.count() - 1);
         }
         bool found = false;
-        if (leaves_left > 0 && step()) {
+        if (leaves_left > 0 && steps.take()) {
             --leaves_left;
             left_out.append(c);
             found = search();
@@ -395,16 +359,15 @@ class cover_search {
             return discs == 0;
         if (discs == 0)
             return false;
-        const uint64_t steps = std::min(steps_left, leftover_steps);
-        if (!step(steps))
+        const uint64_t given = std::min(steps.left(), leftover_steps);
+        if (!steps.take(given))
             return false;
         bool listed = false;
-        if (sets.most_in_set < 5 && cover_leftover(sizes, discs, steps, listed))
+        if (sets.most_in_set < 5 && cover_leftover(sizes, discs, given, listed))
             return true;
         if (listed)
             return false;
-        exact_fill_job fill{&sizes[0], sizes.count(), job.capacity, discs,       steps,
-                            0,         job.clock_ms,  job.start_ms, job.limit_ms};
+        exact_fill_job fill{&sizes[0], sizes.count(), job.capacity, discs, given, 0, job.time};
         working_packing nearest;
         return exact_fill_packing(fill, leftover_packing, nearest);
     }
@@ -416,21 +379,19 @@ class cover_search {
     bool cover_leftover(const ko_value_array<int64_t>& sizes, uint32_t discs, uint64_t steps,
                         bool& listed) {
         fill_sets own;
-        const fill_set_listing listing{&sizes[0], sizes.count(), job.capacity, discs,
-                                       steps,     job.clock_ms,  job.start_ms, job.limit_ms};
+        const fill_set_listing listing{&sizes[0], sizes.count(), job.capacity,
+                                       discs,     steps,         job.time};
         listed = list_fill_sets(listing, own);
         if (!listed)
             return false;
-        const exact_cover_job cover{&own,         job.capacity, discs,        steps,        0,
-                                    job.clock_ms, job.start_ms, job.limit_ms, job.most_left};
+        const exact_cover_job cover{&own, job.capacity, discs, steps, 0, job.time, job.most_left};
         return exact_cover_packing(cover, leftover_packing);
     }
 
     const exact_cover_job& job;
     const fill_sets& sets;
     const ko_value_array<int64_t>& size;  // the sizes in the sets' order
-    uint64_t steps_left;
-    uint64_t clock_reads = 0;
+    step_budget steps;
     ko_value_array<uint32_t> column_of;    // per position: its column, or none
     ko_value_array<uint32_t> position_of;  // per column: its position
     uint32_t first_node = 0;               // of the sets' nodes
@@ -460,13 +421,13 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     out.set_of.clear();
     if (count == 0 || count > most_groups || capacity <= 0 || discs == 0)
         return false;
-    wide total = 0;
+    ko_wide total = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (sizes[i] <= 0)
             return false;  // an empty group fills nothing: any disc may take it
         total += sizes[i];
     }
-    if (total != wide(discs) * capacity)
+    if (total != ko_wide(discs) * capacity)
         return false;
     for (uint32_t i = 0; i < count; ++i) out.order.append(i);
     std::sort(&out.order[0], &out.order[0] + count, [sizes](uint32_t a, uint32_t b) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "solvers/greedy_packings.h"
+#include "time_budget.h"
 
 // The sets that fill a disc exactly, listed once for every search of the same list.
 struct fill_sets {
@@ -36,10 +37,7 @@ struct fill_set_listing {
     int64_t capacity;
     uint32_t discs;
     uint64_t step_limit;  // the listing gives up after these steps
-    // The clock and the limit that end the listing early (limit 0: none).
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    time_budget time;     // ends the listing early
     // 4 leaves the sets of five out: on lists of large capacities, chance sets of five that
     // fill a disc are many and hold groups of the discs of six, which a cover must not take.
     uint32_t most_in_set = 5;
@@ -61,10 +59,7 @@ struct exact_cover_job {
     uint32_t discs;       // the packing sought uses exactly these discs
     uint64_t step_limit;  // the search gives up after these steps
     uint64_t seed;        // 0: the sets in the order listed; else in an order drawn from it
-    // The clock and the limit that end the search early (limit 0: none).
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    time_budget time;     // ends the search early
     // Groups of the listed sets a cover may leave to the fill, when none covers them all.
     uint32_t most_left = 16;
 };

@@ -10,20 +10,16 @@ namespace {
 
 using sizes = std::vector<int64_t>;
 
-int32_t still_clock() {
-    return 0;
-}
-
 // Lists the fill sets and searches a cover with `seed`; true when one was found.
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
            uint64_t steps = 1000000, uint32_t most_in_set = 5, uint32_t most_left = 16) {
     fill_sets sets;
     const fill_set_listing listing{
-        s.data(),   static_cast<uint32_t>(s.size()), capacity, discs, 10000000, still_clock, 0, 0,
+        s.data(),   static_cast<uint32_t>(s.size()), capacity, discs, 10000000, time_budget(),
         most_in_set};
     if (!list_fill_sets(listing, sets))
         return false;
-    exact_cover_job job{&sets, capacity, discs, steps, seed, still_clock, 0, 0, most_left};
+    exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left};
     return exact_cover_packing(job, p);
 }
 
@@ -176,9 +172,9 @@ TEST(exact_cover, dropping_the_sets_of_five_gives_the_listing_without_them) {
         fill_sets all, without;
         const uint32_t n = static_cast<uint32_t>(s.size());
         ASSERT_TRUE(list_fill_sets(
-            {s.data(), n, capacities[k], discs[k], 10000000, still_clock, 0, 0, 5}, all));
+            {s.data(), n, capacities[k], discs[k], 10000000, time_budget(), 5}, all));
         ASSERT_TRUE(list_fill_sets(
-            {s.data(), n, capacities[k], discs[k], 10000000, still_clock, 0, 0, 4}, without));
+            {s.data(), n, capacities[k], discs[k], 10000000, time_budget(), 4}, without));
         ASSERT_GT(all.set_start.count(), without.set_start.count());
         drop_sets_of_five(all);
         EXPECT_EQ(all.most_in_set, 4u);

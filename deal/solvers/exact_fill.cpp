@@ -2,39 +2,32 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "splitmix64.h"
 
 namespace {
 
-__extension__ typedef __int128 wide;
-
-constexpr uint32_t none = 0xFFFFFFFF;
-
 class filler {
   public:
     explicit filler(const exact_fill_job& job)
-        : job(job), steps_left(job.step_limit), draws(job.seed) {
+        : job(job), steps(job.step_limit, job.time), draws(job.seed) {
         const uint32_t n = job.count;
         for (uint32_t i = 0; i < n; ++i) {
             order.append(i);
             used.append(0);
             disc_at.append(none);
         }
-        if (n > 0) {
-            std::sort(&order[0], &order[0] + n, [&job](uint32_t a, uint32_t b) {
-                const int64_t* s = job.sizes;
-                return s[a] != s[b] ? s[a] > s[b] : a < b;
-            });
-        }
+        if (n > 0)
+            sort_heaviest_first(job.sizes, &order[0], n);
         for (uint32_t k = 0; k < n; ++k) size.append(job.sizes[order[k]]);
     }
 
     bool run(working_packing& out, working_packing& nearest) {
         nearest.disc_of.clear();
         nearest.discs = 0;
-        wide total = 0;
+        ko_wide total = 0;
         for (uint32_t k = 0; k < size.count(); ++k) total += size[k];
-        const wide room = wide(job.discs) * job.capacity;
+        const ko_wide room = ko_wide(job.discs) * job.capacity;
         if (total > room)
             return false;
         left = tail = size.count();
@@ -71,18 +64,18 @@ class filler {
 
     // Opens a disc with the heaviest group left and tries the sets that close it, those of the
     // fewest groups first; or ends the search when no group is left.
-    bool next_disc(wide spare) {
+    bool next_disc(ko_wide spare) {
         if (left == 0)
             return true;
-        if (discs_made == job.discs || !step())
+        if (discs_made == job.discs || !steps.take())
             return false;
         uint32_t first = 0;
         while (used[first]) ++first;
         take(first);
         const int64_t room = job.capacity - size[first];
         const int64_t least = smallest_left();
-        for (uint32_t more = 0; more <= left && !out_of_steps; ++more) {
-            if (more > 0 && wide(more) * least > room)
+        for (uint32_t more = 0; more <= left && !steps.spent(); ++more) {
+            if (more > 0 && ko_wide(more) * least > room)
                 break;
             if (add_exactly(first + 1, room, spare, more, true))
                 return true;
@@ -95,9 +88,9 @@ class filler {
     // `room`, and closes it when its room is then within what may still be spared; the fullest
     // sets first. With a seed, the first group added is tried from a place drawn in the sizes
     // that fit, so that searches of different seeds go down different branches first.
-    bool add_exactly(uint32_t from, int64_t room, wide spare, uint32_t more, bool opening) {
+    bool add_exactly(uint32_t from, int64_t room, ko_wide spare, uint32_t more, bool opening) {
         if (more == 0) {
-            if (wide(room) > spare)
+            if (ko_wide(room) > spare)
                 return false;
             ++discs_made;
             if (discs_made > deepest_count) {
@@ -116,13 +109,13 @@ class filler {
             start = lo + draws.below(n - lo);
         if (over_range(start, n, room, spare, more))
             return true;
-        if (out_of_steps)
+        if (steps.spent())
             return false;
         return start > lo && over_range(lo, start, room, spare, more);
     }
 
     // The sets whose heaviest group is at a position from `from` to `to` - 1.
-    bool over_range(uint32_t from, uint32_t to, int64_t room, wide spare, uint32_t more) {
+    bool over_range(uint32_t from, uint32_t to, int64_t room, ko_wide spare, uint32_t more) {
         const int64_t least = smallest_left();
         int64_t last = -1;
         for (uint32_t k = from; k < to; ++k) {
@@ -131,36 +124,21 @@ class filler {
             const int64_t after = room - size[k];
             // The groups still to add are none heavier than this one, and the sizes only get
             // lighter from here: once they cannot fill the room, no later one does.
-            if (wide(after) - spare > wide(more - 1) * size[k])
+            if (ko_wide(after) - spare > ko_wide(more - 1) * size[k])
                 break;
-            if (wide(after) < wide(more - 1) * least)
+            if (ko_wide(after) < ko_wide(more - 1) * least)
                 continue;
             last = size[k];
-            if (!step())
+            if (!steps.take())
                 return false;
             take(k);
             if (add_exactly(k + 1, after, spare, more - 1, false))
                 return true;
             give_back(k);
-            if (out_of_steps)
+            if (steps.spent())
                 return false;
         }
         return false;
-    }
-
-    bool step() {
-        if (steps_left == 0) {
-            out_of_steps = true;
-            return false;
-        }
-        --steps_left;
-        if ((steps_left & 4095) == 0 && job.limit_ms != 0 &&
-            job.clock_ms() - job.start_ms > job.limit_ms) {
-            steps_left = 0;
-            out_of_steps = true;
-            return false;
-        }
-        return true;
     }
 
     void take(uint32_t k) {
@@ -180,15 +158,7 @@ class filler {
 
     // The first position from `from` on whose size is within `room`.
     uint32_t first_within(uint32_t from, int64_t room) const {
-        uint32_t lo = from, hi = size.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (size[mid] > room)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return first_position_past(from, size.count(), [&](uint32_t k) { return size[k] > room; });
     }
 
     const exact_fill_job& job;
@@ -201,9 +171,8 @@ class filler {
     uint32_t discs_made = 0;
     ko_value_array<uint32_t> deepest;  // disc_at when the most discs were filled
     uint32_t deepest_count = 0;
-    uint64_t steps_left;
+    step_budget steps;
     splitmix64 draws;  // the same seed, the same branches on every platform
-    bool out_of_steps = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "solvers/greedy_packings.h"
+#include "time_budget.h"
 
 struct exact_fill_job {
     const int64_t* sizes;  // every size from 0 to capacity
@@ -16,10 +17,7 @@ struct exact_fill_job {
     uint32_t discs;       // the packing sought uses exactly these discs
     uint64_t step_limit;  // the search gives up after these steps
     uint64_t seed;        // 0: the heaviest sets first throughout; else an order drawn from it
-    // The clock and the limit that end the search early (limit 0: none).
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    time_budget time;     // ends the search early
 };
 
 // True when it found a packing on job.discs discs (written to `out`); false when the sizes do

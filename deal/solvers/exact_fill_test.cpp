@@ -9,14 +9,10 @@ namespace {
 
 using sizes = std::vector<int64_t>;
 
-int32_t still_clock() {
-    return 0;
-}
-
 exact_fill_job job_for(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed = 0,
                        uint64_t steps = 1000000) {
     return exact_fill_job{
-        s.data(), static_cast<uint32_t>(s.size()), capacity, discs, steps, seed, still_clock, 0, 0};
+        s.data(), static_cast<uint32_t>(s.size()), capacity, discs, steps, seed, time_budget()};
 }
 
 // Every group on one of `discs` discs, none over the capacity.

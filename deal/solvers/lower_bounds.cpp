@@ -4,13 +4,12 @@
 #include <initializer_list>
 
 #include "ko_array.h"
+#include "ko_wide.h"
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide;
-
 // ceil(a / b) for b > 0.
-wide ceil_div(wide a, wide b) {
+ko_uwide ceil_div(ko_uwide a, ko_uwide b) {
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
@@ -38,14 +37,14 @@ uint32_t l2_of_sorted(const int64_t* w, uint32_t n, int64_t capacity) {
         return 0;
     if (capacity == 0)
         return 1;
-    const wide cap = static_cast<wide>(capacity);
+    const ko_uwide cap = static_cast<ko_uwide>(capacity);
     uint32_t half = 0;  // first item with 2w > capacity
     while (half < n && w[half] <= capacity / 2) ++half;
-    wide small_sum = 0;  // sum of the items from `low` to `half`
+    ko_uwide small_sum = 0;  // sum of the items from `low` to `half`
     for (uint32_t i = 0; i < half; ++i) small_sum += static_cast<uint64_t>(w[i]);
-    uint32_t low = 0;     // first item >= K
-    uint32_t high = n;    // first item > capacity - K
-    wide middle_sum = 0;  // sum of the items from `half` to `high`
+    uint32_t low = 0;         // first item >= K
+    uint32_t high = n;        // first item > capacity - K
+    ko_uwide middle_sum = 0;  // sum of the items from `half` to `high`
     for (uint32_t i = half; i < n; ++i) middle_sum += static_cast<uint64_t>(w[i]);
     uint32_t best = 1;
     for (uint32_t k = 0;; ++k) {
@@ -54,8 +53,8 @@ uint32_t l2_of_sorted(const int64_t* w, uint32_t n, int64_t capacity) {
         while (high > half && w[high - 1] > capacity - split)
             middle_sum -= static_cast<uint64_t>(w[--high]);
         const uint32_t alone = n - half;  // items above capacity / 2, one disc each
-        const wide room = static_cast<wide>(high - half) * cap - middle_sum;
-        const wide extra = small_sum > room ? ceil_div(small_sum - room, cap) : 0;
+        const ko_uwide room = static_cast<ko_uwide>(high - half) * cap - middle_sum;
+        const ko_uwide extra = small_sum > room ? ceil_div(small_sum - room, cap) : 0;
         best = std::max(best, static_cast<uint32_t>(alone + extra));
         // Skip to the next distinct size up to capacity / 2.
         while (k < half && k > 0 && w[k] == w[k - 1]) ++k;
@@ -84,7 +83,7 @@ void gather_runs(const int64_t* w, uint32_t n, ko_value_array<size_run>& runs) {
 // floor(a * b / c) and whether the division is exact, for a, b, c >= 0 and c > 0, in 64 bits
 // where the product fits.
 struct quotient {
-    wide value;
+    ko_uwide value;
     bool exact;
 };
 quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
@@ -92,7 +91,7 @@ quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
         const uint64_t p = a * b;
         return {p / c, p % c == 0};
     }
-    const wide p = static_cast<wide>(a) * b;
+    const ko_uwide p = static_cast<ko_uwide>(a) * b;
     return {p / c, p % c == 0};
 }
 
@@ -101,10 +100,10 @@ quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
 // A full disc is worth k C.
 struct fekete_schepers {
     uint64_t k, capacity;
-    wide full() const { return static_cast<wide>(k) * capacity; }
-    wide operator()(int64_t x) const {
+    ko_uwide full() const { return static_cast<ko_uwide>(k) * capacity; }
+    ko_uwide operator()(int64_t x) const {
         const quotient q = mul_div(k + 1, static_cast<uint64_t>(x), capacity);
-        return q.exact ? static_cast<wide>(k) * static_cast<uint64_t>(x) : q.value * capacity;
+        return q.exact ? static_cast<ko_uwide>(k) * static_cast<uint64_t>(x) : q.value * capacity;
     }
 };
 
@@ -113,14 +112,14 @@ struct fekete_schepers {
 // count what the rest of the disc cannot hold; an exact half counts half a disc.
 struct carlier_clautiaux_moukrim {
     uint64_t lambda, capacity;
-    wide full() const { return 2 * static_cast<wide>(capacity / lambda); }
-    wide operator()(int64_t x) const {
+    ko_uwide full() const { return 2 * static_cast<ko_uwide>(capacity / lambda); }
+    ko_uwide operator()(int64_t x) const {
         const uint64_t u = static_cast<uint64_t>(x);
         if (u > capacity - u)
-            return 2 * static_cast<wide>(capacity / lambda - (capacity - u) / lambda);
+            return 2 * static_cast<ko_uwide>(capacity / lambda - (capacity - u) / lambda);
         if (u == capacity - u)
             return capacity / lambda;
-        return 2 * static_cast<wide>(u / lambda);
+        return 2 * static_cast<ko_uwide>(u / lambda);
     }
 };
 
@@ -131,14 +130,14 @@ struct carlier_clautiaux_moukrim {
 template <class F>
 uint32_t composed_bound(const ko_value_array<size_run>& runs, int64_t capacity, const F& f) {
     const uint32_t d = runs.count();
-    const wide full = f.full();
+    const ko_uwide full = f.full();
     if (full == 0)
         return 0;
-    wide window = 0;
+    ko_uwide window = 0;
     for (uint32_t r = 0; r < d; ++r) window += f(runs[r].size) * runs[r].count;
-    wide above = 0;  // items above C - e
+    ko_uwide above = 0;  // items above C - e
     uint32_t lo = 0, hi = d;
-    wide best = 0;
+    ko_uwide best = 0;
     for (uint32_t next = 0;;) {
         const int64_t e = next == 0 ? 0 : runs[next - 1].size;
         while (lo < hi && runs[lo].size < e) {
@@ -243,95 +242,136 @@ constexpr uint64_t rounds_budget = 400000;
 // still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
 // that fits (star) fills the disc exactly, or no pair that fits weighs more than star (j and
 // star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
-// the others (j and that pair). Items of size 0 fit anywhere and are left out. Fills `rest` with
-// the items left, ascending, and returns the discs fixed. w is ascending, positions 1 .. n (w[0]
-// unused). Counts its steps on `steps`, stopping where they reach `budget`; `items` is its
-// scratch storage.
-uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
-                uint64_t& steps, uint64_t budget, live_items& items) {
-    items.reset(n);
-    auto count_at_most = [&](int64_t v) {  // items of size <= v, i.e. the last such position
-        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+// the others (j and that pair). Items of size 0 fit anywhere and are left out. w is ascending,
+// positions 1 .. n (w[0] unused). Counts its steps on `steps`, stopping where they reach
+// `budget`; `items` is its scratch storage.
+class reduction {
+  public:
+    reduction(const int64_t* w, uint32_t n, int64_t capacity, uint64_t& steps, uint64_t budget,
+              live_items& items)
+        : w(w), n(n), capacity(capacity), steps(steps), budget(budget), items(items) {}
+
+    // Fills `rest` with the items left, ascending, and returns the discs fixed.
+    uint32_t run(ko_value_array<int64_t>& rest) {
+        items.reset(n);
+        for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
+        for (j = n; j >= 1 && steps < budget; --j) {
+            if (!items.live(j))
+                continue;
+            ++steps;
+            if (!reduce_item())
+                break;
+        }
+        for (uint32_t i = 1; i <= n; ++i)
+            if (items.live(i))
+                rest.append(w[i]);
+        return fixed;
+    }
+
+  private:
+    // The heaviest pair of items that both weigh more than some size: its total and items.
+    struct pair {
+        int64_t sum = -1;
+        uint32_t a = 0, b = 0;
     };
-    for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
-    uint32_t fixed = 0;
-    for (uint32_t j = n; j >= 1 && steps < budget; --j) {
-        if (!items.live(j))
-            continue;
-        ++steps;
-        const int64_t room = capacity - w[j];
-        auto above = [&](uint32_t i) {  // the next live item from i on, j left out
-            i = items.at_or_above(i);
-            return i == j ? items.at_or_above(j + 1) : i;
-        };
-        auto below = [&](uint32_t i) {  // the last live item up to i, j left out
-            i = items.at_or_below(i);
-            return i == j ? items.at_or_below(j - 1) : i;
-        };
+
+    // Items of size <= v, i.e. the last such position.
+    uint32_t count_at_most(int64_t v) const {
+        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+    }
+    // The next live item from i on, j left out.
+    uint32_t above(uint32_t i) {
+        i = items.at_or_above(i);
+        return i == j ? items.at_or_above(j + 1) : i;
+    }
+    // The last live item up to i, j left out.
+    uint32_t below(uint32_t i) {
+        i = items.at_or_below(i);
+        return i == j ? items.at_or_below(j - 1) : i;
+    }
+    void fix(std::initializer_list<uint32_t> set) {
+        for (uint32_t i : set) items.take_out(i);
+        ++fixed;
+    }
+
+    // The cases for item j; false when the steps ran out.
+    bool reduce_item() {
+        room = capacity - w[j];
         const uint32_t s1 = above(1);
         if (s1 > n || w[s1] > room) {
             items.take_out(j);
             ++fixed;
-            continue;
+            return true;
         }
         const uint32_t s2 = above(s1 + 1);
         const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
         const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
-        auto fix = [&](std::initializer_list<uint32_t> set) {
-            for (uint32_t i : set) items.take_out(i);
-            ++fixed;
-        };
         if (!two_fit || w[star] == room) {
             fix({j, star});
-            continue;
+            return true;
         }
         const uint32_t s3 = above(s2 + 1);
         if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
-            continue;  // three or more fit: not tried
-        // Only pairs fit beside j. The heaviest pair of items that both weigh more than
-        // `lighter`, by the smaller a of each (2 w[a] <= room) and its heaviest partner b.
-        struct pair {
-            int64_t sum = -1;
-            uint32_t a = 0, b = 0;
-        };
-        auto heaviest_pair = [&](int64_t lighter, pair& found) {
-            uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
-            for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-                if (++steps >= budget)
-                    return false;
-                uint32_t b = below(count_at_most(room - w[a]));
-                if (b == a)
-                    b = below(a - 1);
-                if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
-                    found = {w[a] + w[b], a, b};
-            }
-            return true;
-        };
+            return true;  // three or more fit: not tried
+        return reduce_by_pairs(star);
+    }
+
+    // Only pairs fit beside j: j and star when no pair weighs more than star; j and the
+    // heaviest pair when its heavier item weighs as much as star and it takes every pair whose
+    // lighter item is no heavier than its own lighter one (a pair of two heavier items must
+    // then fit where its heavier one does). False when the steps ran out.
+    bool reduce_by_pairs(uint32_t star) {
         pair heaviest;
         if (!heaviest_pair(-1, heaviest))
-            break;
+            return false;
         if (heaviest.sum <= w[star]) {
             fix({j, star});  // every pair fits where star does
-            continue;
+            return true;
         }
-        // The heaviest pair, when its heavier item weighs as much as star, takes every pair
-        // whose lighter item is no heavier than its own lighter one; a pair of two heavier
-        // items must then fit where its heavier one does.
         const bool a_heavier = w[heaviest.a] >= w[heaviest.b];
         const uint32_t heavy = a_heavier ? heaviest.a : heaviest.b;
         const uint32_t light = a_heavier ? heaviest.b : heaviest.a;
         if (w[heavy] != w[star])
-            continue;
+            return true;
         pair heavier;
         if (!heaviest_pair(w[light], heavier))
-            break;
+            return false;
         if (heavier.sum <= w[heavy])
             fix({j, heavy, light});
+        return true;
     }
-    for (uint32_t i = 1; i <= n; ++i)
-        if (items.live(i))
-            rest.append(w[i]);
-    return fixed;
+
+    // The heaviest pair beside j of items that both weigh more than `lighter`, by the smaller
+    // a of each (2 w[a] <= room) and its heaviest partner b. False when the steps ran out.
+    bool heaviest_pair(int64_t lighter, pair& found) {
+        uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
+        for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+            if (++steps >= budget)
+                return false;
+            uint32_t b = below(count_at_most(room - w[a]));
+            if (b == a)
+                b = below(a - 1);
+            if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
+                found = {w[a] + w[b], a, b};
+        }
+        return true;
+    }
+
+    const int64_t* w;
+    const uint32_t n;
+    const int64_t capacity;
+    uint64_t& steps;
+    const uint64_t budget;
+    live_items& items;
+    uint32_t fixed = 0;
+    uint32_t j = 0;    // the item being reduced
+    int64_t room = 0;  // what a disc holds beside it
+};
+
+uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
+                uint64_t& steps, uint64_t budget, live_items& items) {
+    reduction r(w, n, capacity, steps, budget, items);
+    return r.run(rest);
 }
 
 // A size below 0 makes room beside the others: a large item can share a disc with it, so only
@@ -351,12 +391,12 @@ uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity) {
     // Every item fits beside every other when the disc holds nothing but what is below 0.
     if (capacity <= 0)
         return 1;
-    __extension__ typedef __int128 signed_wide;
-    signed_wide sum = 0;
+    ko_wide sum = 0;
     for (uint32_t i = 0; i < count; ++i) sum += sizes[i];
     if (sum <= 0)
         return 1;
-    return static_cast<uint32_t>(ceil_div(static_cast<wide>(sum), static_cast<wide>(capacity)));
+    return static_cast<uint32_t>(
+        ceil_div(static_cast<ko_uwide>(sum), static_cast<ko_uwide>(capacity)));
 }
 
 uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "ko_array.h"
+#include "ko_wide.h"
 
 namespace {
-
-__extension__ typedef __int128 wide;
 
 // Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
 constexpr int64_t least_part = 16;
@@ -77,10 +76,6 @@ struct pricing_search {
     uint32_t found = 0;
     const lp_bound_job* job;
 
-    bool clock_ended() const {
-        return job->limit_ms != 0 && job->clock_ms() - job->start_ms > job->limit_ms;
-    }
-
     void prepare(uint32_t m) {
         order.clear();
         ratio.clear();
@@ -111,7 +106,7 @@ struct pricing_search {
                 value + static_cast<double>(room / least_size[j]) * most_dual[j] <=
                     best + tolerance)
                 return;
-            if (++steps > step_limit || (steps % clock_steps == 0 && clock_ended())) {
+            if (++steps > step_limit || (steps % clock_steps == 0 && job->time.ended())) {
                 out_of_steps = true;
                 return;
             }
@@ -151,18 +146,18 @@ struct proof_search {
     ko_value_array<int64_t> most_dual;
     ko_value_array<int64_t> least_size;
     ko_value_array<uint32_t> taken;
-    wide best = dual_scale;
+    ko_wide best = dual_scale;
     uint64_t steps = 0;
     uint64_t step_limit = 0;
     bool out_of_steps = false;
 
-    void search(uint32_t from, int64_t room, wide value) {
+    void search(uint32_t from, int64_t room, ko_wide value) {
         for (uint32_t j = from; j < order.count(); ++j) {
             const uint32_t r = order[j];
             // No set of the sizes from here on weighs more than room * y / w, nor more than
             // the most of them the room takes, each of the largest dual among them.
-            if (wide(room) * y[r] <= (best - value) * w[r] ||
-                wide(room / least_size[j]) * most_dual[j] <= best - value)
+            if (ko_wide(room) * y[r] <= (best - value) * w[r] ||
+                ko_wide(room / least_size[j]) * most_dual[j] <= best - value)
                 return;
             if (++steps > step_limit) {
                 out_of_steps = true;
@@ -171,7 +166,7 @@ struct proof_search {
             if (w[r] > room)
                 continue;
             ++taken[r];
-            const wide with = value + y[r];
+            const ko_wide with = value + y[r];
             if (with > best)
                 best = with;
             search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
@@ -267,19 +262,19 @@ uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uin
     s.d = d;
     s.y = y;
     s.step_limit = step_limit;
-    wide total = 0;
+    ko_wide total = 0;
     for (uint32_t r = 0; r < sizes; ++r) {
         s.taken.append(0);
         if (y[r] > 0) {
             s.order.append(r);
-            total += wide(d[r]) * y[r];
+            total += ko_wide(d[r]) * y[r];
         }
     }
     if (s.order.count() == 0)
         return 0;
     std::sort(&s.order[0], &s.order[0] + s.order.count(), [w, y](uint32_t a, uint32_t b) {
-        const wide left = wide(y[a]) * w[b];
-        const wide right = wide(y[b]) * w[a];
+        const ko_wide left = ko_wide(y[a]) * w[b];
+        const ko_wide right = ko_wide(y[b]) * w[a];
         return left != right ? left > right : a < b;
     });
     bounds_from_each(s.order, y, w, s.most_dual, s.least_size);
@@ -289,93 +284,125 @@ uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uin
     return static_cast<uint32_t>((total + s.best - 1) / s.best);
 }
 
-uint32_t lp_lower_bound(const lp_bound_job& job) {
-    const int64_t capacity = job.capacity;
-    uint32_t certified = job.known;
-    // The rows: the distinct sizes above a sixteenth of a disc, rising.
-    ko_value_array<int64_t> sorted;
-    for (uint32_t i = 0; i < job.count; ++i)
-        if (wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
-            sorted.append(job.sizes[i]);
-    if (sorted.count() == 0 || capacity <= 0)
-        return certified;
-    std::sort(&sorted[0], &sorted[0] + sorted.count());
-    ko_value_array<int64_t> w_all;
-    ko_value_array<uint32_t> d_all;
-    for (uint32_t i = 0; i < sorted.count(); ++i) {
-        if (w_all.count() != 0 && w_all[w_all.count() - 1] == sorted[i]) {
-            ++d_all[d_all.count() - 1];
-        } else {
-            w_all.append(sorted[i]);
-            d_all.append(1);
+namespace {
+
+// Column generation over one job, as named steps over its state: the rows (the distinct sizes,
+// rounded into classes), a first basis, then pivots until the relaxation is solved, closed by
+// the bound proven, or out of work. Each pivot chooses its entering column (pricing where the
+// duals and the pool offer none), transforms it by the inverse, takes the leaving row by the
+// ratio test and pivots, with the numeric upkeep of the inverse and the duals.
+class column_generation {
+  public:
+    explicit column_generation(const lp_bound_job& job)
+        : job(job), capacity(job.capacity), certified(job.known) {}
+
+    uint32_t run() {
+        if (!distinct_rows())
+            return certified;
+        round_into_classes();
+        first_basis();
+        while (work < job.work_limit) {
+            if (certified >= job.packed || job.time.ended() || closed())
+                break;
+            if (!choose_entering())
+                break;
+            const double reduced = transform_entering();
+            double step = 0;
+            const int32_t leaving = ratio_test(step);
+            if (leaving < 0)
+                break;  // cannot happen in a covering; rounding could make it seem so
+            pivot(static_cast<uint32_t>(leaving), step);
+            if (!numeric_upkeep(static_cast<uint32_t>(leaving), reduced))
+                break;
         }
+        return certified;
     }
+
+  private:
+    // The rows: the distinct sizes above a sixteenth of a disc, rising, with their demands.
+    // False when there are none.
+    bool distinct_rows() {
+        ko_value_array<int64_t> sorted;
+        for (uint32_t i = 0; i < job.count; ++i)
+            if (ko_wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
+                sorted.append(job.sizes[i]);
+        if (sorted.count() == 0 || capacity <= 0)
+            return false;
+        std::sort(&sorted[0], &sorted[0] + sorted.count());
+        for (uint32_t i = 0; i < sorted.count(); ++i) {
+            if (w_all.count() != 0 && w_all[w_all.count() - 1] == sorted[i]) {
+                ++d_all[d_all.count() - 1];
+            } else {
+                w_all.append(sorted[i]);
+                d_all.append(1);
+            }
+        }
+        return true;
+    }
+
     // More sizes than the job allows are rounded down into that many classes of neighbouring
     // sizes, each group to the smallest size of its class: every packing of the list is one of
     // the rounded list, so the rounded list's bound holds for it.
-    const uint32_t classes = std::min<uint32_t>(std::max<uint32_t>(job.most_sizes, 1), UINT16_MAX);
-    ko_value_array<int64_t> w_rounded;
-    ko_value_array<uint32_t> d_rounded;
-    const uint64_t distinct = w_all.count();
-    for (uint32_t k = 0; k < distinct; ++k) {
-        const uint64_t class_of = uint64_t(k) * classes / distinct;
-        if (k != 0 && class_of == uint64_t(k - 1) * classes / distinct) {
-            d_rounded[d_rounded.count() - 1] += d_all[k];
-        } else {
-            w_rounded.append(w_all[k]);
-            d_rounded.append(d_all[k]);
+    void round_into_classes() {
+        const uint32_t classes =
+            std::min<uint32_t>(std::max<uint32_t>(job.most_sizes, 1), UINT16_MAX);
+        const uint64_t distinct = w_all.count();
+        for (uint32_t k = 0; k < distinct; ++k) {
+            const uint64_t class_of = uint64_t(k) * classes / distinct;
+            if (k != 0 && class_of == uint64_t(k - 1) * classes / distinct) {
+                d_rounded[d_rounded.count() - 1] += d_all[k];
+            } else {
+                w_rounded.append(w_all[k]);
+                d_rounded.append(d_all[k]);
+            }
         }
+        m = w_rounded.count();
+        w = &w_rounded[0];
+        d = &d_rounded[0];
     }
-    const uint32_t m = w_rounded.count();
-    const int64_t* w = &w_rounded[0];
-    const uint32_t* d = &d_rounded[0];
 
     // The first basis: for each size, the set of as many of its groups as a disc takes.
-    ko_array<dense_row> inverse;
-    inverse.resize(m);
-    ko_value_array<double> x, y, u;
-    ko_value_array<uint8_t> is_set;  // a set in the basis, else a surplus or an exchange
-    basis_columns basis;
-    ko_value_array<uint32_t> swaps;
-    for (uint32_t r = 0; r < m; ++r) {
-        const int64_t fit = capacity / w[r];
-        const int64_t copies = fit < d[r] ? fit : d[r];
-        const double k = static_cast<double>(copies);
-        for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
-        x.append(d[r] / k);
-        y.append(1.0 / k);
-        u.append(0.0);
-        is_set.append(1);
-        for (uint32_t e = 0; e < column_stride; ++e)
-            basis.rows.append(static_cast<uint16_t>(e < copies ? r : 0));
-        basis.count.append(static_cast<uint8_t>(copies));
-        basis.exchange.append(0);
+    void first_basis() {
+        inverse.resize(m);
+        for (uint32_t r = 0; r < m; ++r) {
+            const int64_t fit = capacity / w[r];
+            const int64_t copies = fit < d[r] ? fit : d[r];
+            const double k = static_cast<double>(copies);
+            for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
+            x.append(d[r] / k);
+            y.append(1.0 / k);
+            u.append(0.0);
+            is_set.append(1);
+            for (uint32_t e = 0; e < column_stride; ++e)
+                basis.rows.append(static_cast<uint16_t>(e < copies ? r : 0));
+            basis.count.append(static_cast<uint8_t>(copies));
+            basis.exchange.append(0);
+        }
+        pool_start.append(0);
+        pricing.w = w;
+        pricing.d = d;
+        pricing.y = &y[0];
+        pricing.pool_rows = &pool_rows;
+        pricing.pool_start = &pool_start;
+        pricing.job = &job;
+        pricing.taken.fill(0, m);
+        centre.fill(0, m);
+        smoothed.fill(0, m);
     }
-    ko_value_array<uint16_t> pool_rows;
-    ko_value_array<uint32_t> pool_start;
-    pool_start.append(0);
-    pricing_search pricing;
-    pricing.w = w;
-    pricing.d = d;
-    pricing.y = &y[0];
-    pricing.pool_rows = &pool_rows;
-    pricing.pool_start = &pool_start;
-    pricing.job = &job;
-    for (uint32_t r = 0; r < m; ++r) pricing.taken.append(0);
-    ko_value_array<int64_t> scaled;
-    ko_value_array<uint16_t> entering;  // rows of the entering set, a copy each
-    uint64_t work = 0;
-    uint32_t pivots = 0;
-    ko_value_array<double> centre, smoothed;  // the duals of the best bound, and those priced
-    for (uint32_t r = 0; r < m; ++r) {
-        centre.append(0);
-        smoothed.append(0);
+
+    // The primal objective bounds the relaxation from above: once it is down to `certified`,
+    // no bound above it can come.
+    bool closed() const {
+        double objective = 0;
+        for (uint32_t r = 0; r < m; ++r)
+            if (is_set[r] != 0)
+                objective += x[r];
+        return objective <= certified + 1e-7;
     }
-    bool centred = false;
-    double best_lower = 0;
+
     // Prices the sets at `duals`; false when out of work. The bound they show may become the
     // centre and is proven in integers when it passes `certified`.
-    auto price = [&](const double* duals) {
+    bool price(const double* duals) {
         pricing.y = duals;
         pricing.step_limit = std::min(pricing_steps, (job.work_limit - work) / work_per_step + 1);
         pricing.prepare(m);
@@ -396,34 +423,24 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             certified = std::max(certified, shown);
         }
         return true;
-    };
-    while (work < job.work_limit) {
-        if (certified >= job.packed)
-            break;
-        if (pricing.clock_ended())
-            break;
-        // The primal objective bounds the relaxation from above: once it is down to
-        // `certified`, no bound above it can come.
-        double objective = 0;
-        for (uint32_t r = 0; r < m; ++r)
-            if (is_set[r] != 0)
-                objective += x[r];
-        if (objective <= certified + 1e-7)
-            break;
-        // The entering column: a surplus of negative dual, else an exchange of a size for the
-        // next larger whose duals fall (a larger group's room always takes a smaller one, so
-        // some optimal duals rise with the size: Ben Amor, Desrosiers and Valerio de Carvalho
-        // 2006; keeping them so spares the simplex most of its degenerate pivots), else the
-        // pooled set of most dual above 1, else the set the pricing finds.
-        double cost = 0;
-        int32_t surplus = -1;
+    }
+
+    // The entering column: a surplus of negative dual, else an exchange of a size for the
+    // next larger whose duals fall (a larger group's room always takes a smaller one, so
+    // some optimal duals rise with the size: Ben Amor, Desrosiers and Valerio de Carvalho
+    // 2006; keeping them so spares the simplex most of its degenerate pivots), else the
+    // pooled set of most dual above 1, else the set the pricing finds. False when the
+    // relaxation is solved or the work ran out.
+    bool choose_entering() {
+        cost = 0;
+        surplus = -1;
         double most = -tolerance;
         for (uint32_t r = 0; r < m; ++r)
             if (y[r] < most) {
                 most = y[r];
                 surplus = static_cast<int32_t>(r);
             }
-        int32_t larger = -1;
+        larger = -1;
         if (surplus < 0) {
             double fall = tolerance;
             for (uint32_t r = 1; r < m; ++r)
@@ -433,51 +450,61 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
                 }
         }
         entering.clear();
-        if (surplus < 0 && larger < 0) {
-            cost = 1;
-            uint32_t chosen = 0;
-            double heaviest = 1.0 + tolerance;
-            const uint32_t pooled = pool_start.count() - 1;
-            for (uint32_t s = 0; s < pooled; ++s) {
-                double value = 0;
-                for (uint32_t e = pool_start[s]; e < pool_start[s + 1]; ++e)
-                    value += y[pool_rows[e]];
-                if (value > heaviest) {
-                    heaviest = value;
-                    chosen = s + 1;
-                }
-            }
-            work += pool_rows.count();
-            if (chosen != 0) {
-                for (uint32_t e = pool_start[chosen - 1]; e < pool_start[chosen]; ++e)
-                    entering.append(pool_rows[e]);
-            } else {
-                // Smoothed pricing (Wentges 1997): first at duals part of the way from the
-                // simplex's towards those of the best bound so far, which keeps the sets that
-                // enter from swinging with the duals; its set enters when it also prices out at
-                // the simplex's duals, else the simplex's own duals are priced.
-                bool priced = false;
-                if (centred) {
-                    for (uint32_t r = 0; r < m; ++r)
-                        smoothed[r] = smoothing * centre[r] + (1 - smoothing) * y[r];
-                    if (!price(&smoothed[0]))
-                        break;
-                    double value = 0;
-                    for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
-                        value += y[pricing.best_set[s]];
-                    priced = pricing.best_set.count() != 0 && value > 1.0 + tolerance;
-                }
-                if (!priced) {
-                    if (!price(&y[0]))
-                        break;
-                    if (pricing.best_set.count() == 0)
-                        break;  // the relaxation is solved
-                }
-                for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
-                    entering.append(pricing.best_set[s]);
+        if (surplus >= 0 || larger >= 0)
+            return true;
+        cost = 1;
+        return pooled_set() || priced_set();
+    }
+
+    // The pooled set of most dual above 1 enters, if there is one.
+    bool pooled_set() {
+        uint32_t chosen = 0;
+        double heaviest = 1.0 + tolerance;
+        const uint32_t pooled = pool_start.count() - 1;
+        for (uint32_t s = 0; s < pooled; ++s) {
+            double value = 0;
+            for (uint32_t e = pool_start[s]; e < pool_start[s + 1]; ++e) value += y[pool_rows[e]];
+            if (value > heaviest) {
+                heaviest = value;
+                chosen = s + 1;
             }
         }
-        // u = inverse * the entering column.
+        work += pool_rows.count();
+        if (chosen == 0)
+            return false;
+        for (uint32_t e = pool_start[chosen - 1]; e < pool_start[chosen]; ++e)
+            entering.append(pool_rows[e]);
+        return true;
+    }
+
+    // Smoothed pricing (Wentges 1997): first at duals part of the way from the simplex's
+    // towards those of the best bound so far, which keeps the sets that enter from swinging
+    // with the duals; its set enters when it also prices out at the simplex's duals, else the
+    // simplex's own duals are priced. False when out of work or when no set prices out.
+    bool priced_set() {
+        bool priced = false;
+        if (centred) {
+            for (uint32_t r = 0; r < m; ++r)
+                smoothed[r] = smoothing * centre[r] + (1 - smoothing) * y[r];
+            if (!price(&smoothed[0]))
+                return false;
+            double value = 0;
+            for (uint32_t s = 0; s < pricing.best_set.count(); ++s) value += y[pricing.best_set[s]];
+            priced = pricing.best_set.count() != 0 && value > 1.0 + tolerance;
+        }
+        if (!priced) {
+            if (!price(&y[0]))
+                return false;
+            if (pricing.best_set.count() == 0)
+                return false;  // the relaxation is solved
+        }
+        for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
+            entering.append(pricing.best_set[s]);
+        return true;
+    }
+
+    // u = inverse * the entering column; answers the column's reduced cost.
+    double transform_entering() {
         double reduced = cost;
         if (surplus >= 0)
             reduced += y[surplus];
@@ -494,8 +521,12 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
             for (uint32_t s = 0; s < entering.count(); ++s) t += row[entering[s]];
             u[r] = t;
         }
+        return reduced;
+    }
+
+    // The leaving row: the least ratio, ties to the largest entry of u; -1 when none.
+    int32_t ratio_test(double& step) const {
         int32_t leaving = -1;
-        double step = 0;
         for (uint32_t r = 0; r < m; ++r) {
             if (u[r] <= tolerance)
                 continue;
@@ -505,13 +536,16 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
                 step = t;
             }
         }
-        if (leaving < 0)
-            break;  // cannot happen in a covering; rounding could make it seem so
+        return leaving;
+    }
+
+    // The entering column takes the leaving row's place in the basis and its inverse.
+    void pivot(uint32_t leaving, double step) {
         double* pivot_row = &inverse[leaving].v[0];
         const double pivot = u[leaving];
         for (uint32_t c = 0; c < m; ++c) pivot_row[c] /= pivot;
         for (uint32_t r = 0; r < m; ++r) {
-            if (r == static_cast<uint32_t>(leaving) || u[r] == 0)
+            if (r == leaving || u[r] == 0)
                 continue;
             double* row = &inverse[r].v[0];
             const double f = u[r];
@@ -530,13 +564,20 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
         basis.count[leaving] = static_cast<uint8_t>(entering.count());
         work += uint64_t(m) * m;
         ++pivots;
-        if (pivots % (refactor_orders * m) == 0) {
+    }
+
+    // Against the drift of the updates: a fresh inverse every few orders of pivots, fresh duals
+    // every dual_refresh pivots and after each fresh inverse, else the duals updated by the
+    // pivot's row. False when the basis has become numerically singular.
+    bool numeric_upkeep(uint32_t leaving, double reduced) {
+        const bool refactored = pivots % (refactor_orders * m) == 0;
+        if (refactored) {
             if (!refactor(basis, d, m, inverse, x, swaps))
-                break;
+                return false;
             work += uint64_t(m) * m * m;
         }
-        if (pivots % dual_refresh == 0 || pivots % (refactor_orders * m) == 0) {
-            for (uint32_t c = 0; c < m; ++c) y[c] = 0;
+        if (pivots % dual_refresh == 0 || refactored) {
+            y.fill(0, m);
             for (uint32_t r = 0; r < m; ++r) {
                 if (is_set[r] == 0)
                     continue;
@@ -544,8 +585,46 @@ uint32_t lp_lower_bound(const lp_bound_job& job) {
                 for (uint32_t c = 0; c < m; ++c) y[c] += row[c];
             }
         } else {
+            const double* pivot_row = &inverse[leaving].v[0];
             for (uint32_t c = 0; c < m; ++c) y[c] += reduced * pivot_row[c];
         }
+        return true;
     }
-    return certified;
+
+    const lp_bound_job& job;
+    const int64_t capacity;
+    uint32_t certified;             // the best bound proven in integers
+    ko_value_array<int64_t> w_all;  // the distinct sizes, rising
+    ko_value_array<uint32_t> d_all;
+    ko_value_array<int64_t> w_rounded;  // the rows: the smallest size of each class
+    ko_value_array<uint32_t> d_rounded;
+    uint32_t m = 0;  // rows
+    const int64_t* w = nullptr;
+    const uint32_t* d = nullptr;
+    ko_array<dense_row> inverse;
+    ko_value_array<double> x, y, u;  // primal values, duals, the transformed entering column
+    ko_value_array<uint8_t> is_set;  // a set in the basis, else a surplus or an exchange
+    basis_columns basis;
+    ko_value_array<uint32_t> swaps;
+    ko_value_array<uint16_t> pool_rows;
+    ko_value_array<uint32_t> pool_start;
+    pricing_search pricing;
+    ko_value_array<int64_t> scaled;
+    // The entering column: a set (its rows, a copy each), a surplus or an exchange.
+    ko_value_array<uint16_t> entering;
+    double cost = 0;
+    int32_t surplus = -1;
+    int32_t larger = -1;
+    uint64_t work = 0;
+    uint32_t pivots = 0;
+    ko_value_array<double> centre, smoothed;  // the duals of the best bound, and those priced
+    bool centred = false;
+    double best_lower = 0;
+};
+
+}  // namespace
+
+uint32_t lp_lower_bound(const lp_bound_job& job) {
+    column_generation generation(job);
+    return generation.run();
 }

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "time_budget.h"
+
 struct lp_bound_job {
     const int64_t* sizes;  // every size from 0 to capacity
     uint32_t count;
@@ -28,10 +30,7 @@ struct lp_bound_job {
     // The simplex keeps a dense inverse of this order (2 MB at 512), and its updates take the
     // time.
     uint32_t most_sizes;
-    // The clock and the limit that end the work early (limit 0: none).
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    time_budget time;  // ends the work early
 };
 
 // At least job.known, never above the optimum. Raises the ko_array errors when storage runs

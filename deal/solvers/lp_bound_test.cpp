@@ -22,8 +22,8 @@ const sizes tight_fifty = tight_fifty_sizes();
 
 uint32_t relaxation(const sizes& s, int64_t capacity, uint32_t known, uint32_t packed,
                     uint64_t work = 2000000000, uint32_t most_sizes = 512) {
-    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity, known, packed,
-                           work,     most_sizes,         nullptr,  0,     0};
+    const lp_bound_job job{s.data(), uint32_t(s.size()), capacity,     known, packed,
+                           work,     most_sizes,         time_budget()};
     return lp_lower_bound(job);
 }
 

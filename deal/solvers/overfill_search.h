@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "solvers/greedy_packings.h"
+#include "time_budget.h"
 
 struct overfill_job {
     const int64_t* sizes;  // every size from 0 to capacity, their total at most INT64_MAX
@@ -19,11 +20,9 @@ struct overfill_job {
     uint32_t discs;       // the packing sought uses at most these discs
     uint64_t step_limit;  // exchanges weighed, in all
     uint64_t seed;
-    // The clock and the limit that end the search early (limit 0: none), read every few dozen
-    // moves; a search ended so is no longer repeatable.
-    int32_t (*clock_ms)();
-    int32_t start_ms;
-    int32_t limit_ms;
+    // Ends the search early, read every few dozen moves; a search ended so is no longer
+    // repeatable.
+    time_budget time;
 };
 
 // True when it found a packing within the capacity on at most job.discs discs (written to

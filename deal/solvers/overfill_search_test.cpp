@@ -13,14 +13,10 @@ namespace {
 
 using sizes = std::vector<int64_t>;
 
-int32_t still_clock() {
-    return 0;
-}
-
 overfill_job job_for(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed = 1,
                      uint64_t steps = 10000000) {
-    return overfill_job{
-        s.data(), static_cast<uint32_t>(s.size()), capacity, discs, steps, seed, still_clock, 0, 0};
+    return overfill_job{s.data(),     static_cast<uint32_t>(s.size()), capacity, discs, steps, seed,
+                        time_budget()};
 }
 
 // Every group on one of at most `discs` discs, numbered without a gap, none over the capacity.

@@ -19,7 +19,8 @@ inline best_packing searched(ko_array<file_group>& groups, int64_t capacity) {
     settings.time_limit_ms = 0;
     best_packing best;
     std::FILE* console = std::tmpfile();
-    run_trials_with(groups, settings, best, trial_environment{still_clock, console});
+    exchange_rules rules = exchange_rules_of(settings);
+    run_trials_with(groups, settings, 0, best, trial_environment{still_clock, console}, rules);
     std::fclose(console);
     return best;
 }
