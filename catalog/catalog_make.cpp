@@ -24,7 +24,6 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
                                    const std::string& label, uint32_t threads) {
     std::vector<catalog_record> records;
     std::vector<std::string> locals;
-    size_t skipped = 0;
     for (uint32_t d = 0; d < discs.size(); ++d) {
         tree_listing listing;
         for (const std::string& entry : discs[d]) list_tree(std::to_string(d), entry, listing);
@@ -35,9 +34,10 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
         for (const std::string& path : listing.skipped)
             std::fprintf(stderr, "catalog: disc %u: %s is no plain file: not in the lists\n", d,
                          path.c_str());
-        skipped += listing.skipped.size();
     }
-    std::vector<file_digest> digests = digests_of(locals, threads);
+    int64_t total = 0;
+    for (const catalog_record& r : records) total += r.size;
+    std::vector<file_digest> digests = digests_of(locals, threads, total, platform::is_terminal(2));
     for (size_t i = 0; i < records.size(); ++i) {
         records[i].sha256 = digests[i].hex;
         records[i].size = digests[i].length;  // what was read, should the file have changed
