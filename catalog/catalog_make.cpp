@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "chain_files.h"
 #include "failure.h"
@@ -19,6 +20,23 @@ namespace {
 const std::string state_folder = ".discdeal";
 const std::string discs_folder = ".discdeal/disc";
 
+// Names in a disc folder that c1.txt does not give it: put there after the move, they would be
+// on the disc but in neither list, so each is named.
+void warn_of_strangers(uint32_t disc, const std::vector<std::string>& entries) {
+    std::string folder = std::to_string(disc);
+    platform::directory* dir = platform::open_directory(folder.c_str());
+    if (dir == nullptr)
+        return;  // the walk of its entries reports it
+    std::set<std::string> listed(entries.begin(), entries.end());
+    std::string name;
+    while (platform::read_directory(dir, name)) {
+        if (name != "." && name != ".." && listed.count(name) == 0)
+            std::fprintf(stderr, "catalog: disc %u: %s is not in c1.txt: not in the lists\n", disc,
+                         name.c_str());
+    }
+    platform::close_directory(dir);
+}
+
 // Every file of every disc, disc by disc in c1.txt's order of entries, with its digest.
 std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& discs,
                                    const std::string& label, uint32_t threads) {
@@ -27,6 +45,7 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
     for (uint32_t d = 0; d < discs.size(); ++d) {
         tree_listing listing;
         for (const std::string& entry : discs[d]) list_tree(std::to_string(d), entry, listing);
+        warn_of_strangers(d, discs[d]);
         for (const tree_file& f : listing.files) {
             records.push_back({label, d, f.path, f.size, f.modified, ""});
             locals.push_back(local_path(std::to_string(d), f.path));
