@@ -64,10 +64,11 @@ void add_shape(const std::string& root, const std::string& relative, tree::snaps
                     std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+// The chain's own files and its state folder are left out, as tree::take leaves them.
 tree::snapshot shapes(const std::string& root) {
     tree::snapshot s;
     for (const std::string& name : tree::names_in(root)) {
-        if (tree::chain_files().count(name) == 0)
+        if (tree::chain_files().count(name) == 0 && name != ".discdeal")
             add_shape(root, name, s);
     }
     return s;
