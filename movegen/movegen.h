@@ -1,8 +1,9 @@
 // movegen: turns the assignment file "c1.txt" into the move script "b.bat" (one numbered folder
 // per disc, each listed entry moved into it) and the undo script "b2.bat" (everything moved
 // back, the folders removed). c1.txt is read and checked whole before either script is opened,
-// and the scripts are built in memory, so a refused name leaves both scripts untouched. Every
-// failure raises a ko_error with the source "movegen".
+// and the scripts are built in memory and replaced whole, so a refused name or a failed write
+// leaves both scripts untouched. b2.bat is never replaced while the move it undoes is in place.
+// Every failure raises a ko_error with the source "movegen".
 #pragma once
 
 #include <cstdio>
@@ -15,9 +16,10 @@
 std::vector<std::string> assignment_lines(const std::string& bytes);
 
 // False for a name that would make a script reach outside the folder or misread its line:
-// "." and "..", a "/" or a "\" (a path on Windows; a "\" that is the second byte of a
-// Shift-JIS character is no separator and stays allowed), a double quote (it would end the
-// quoting), a carriage return or a zero byte.
+// "." and "..", a "\" (a path on Windows; a "\" that is the second byte of a Shift-JIS
+// character is no separator and stays allowed), a double quote (it would end the quoting), a
+// carriage return or a zero byte. A path "a/b/c" (an entry of a folder too large for a disc)
+// is safe when each of its parts is, none holds ":" and none is empty (path_parts).
 bool is_safe_name(const std::string& name);
 
 // The name with every "%" doubled, as the command interpreter reads "%%" as one "%".
@@ -29,7 +31,9 @@ struct script_texts {
 };
 
 // Both scripts for the given lines, every line ending in CR LF. Each empty line ends a disc and
-// uses up its number, whether or not the disc had names.
+// uses up its number, whether or not the disc had names. For a path "a/b/c" b.bat first makes
+// "N\a" and "N\a\b" (once per disc) and moves the entry into "N\a\b"; b2.bat moves it back
+// into "a\b" and, at the end of the disc, removes the folders it made, deepest first.
 script_texts make_scripts(const std::vector<std::string>& lines);
 
 // Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; else
@@ -37,7 +41,13 @@ script_texts make_scripts(const std::vector<std::string>& lines);
 // has names, ...) and raises movegen 22. Returns normally when no name is refused.
 void check_names(const std::vector<std::string>& lines, std::FILE* out);
 
+// True while the undo script at `undo_path` is still needed: the split mark that runbat leaves
+// during a move exists, or a disc folder that the script removes is there.
+bool last_move_in_place(const char* undo_path, const char* split_mark);
+
 // The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19, 22),
-// creates b.bat then b2.bat (16, 17) and writes them (20, 21). After a failed write neither
-// script is left behind, so no half script can be run.
+// refuses while the last move is in place (25), warns of symbolic links that would point to
+// another disc (link_check.h), writes b2.bat and b.bat beside the old ones (17, 16 when they
+// cannot be made; 21, 20 on a failed write) and only then puts them in place, removing the old
+// b.bat first. A failure leaves the old scripts, never a half one.
 void run_movegen();

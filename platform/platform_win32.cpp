@@ -1,6 +1,7 @@
-// The Windows side of the platform layer: the error box, byte-mode standard streams, the clock,
-// the directory reader over FindFirstFileA, and the file operations of the ANSI API, so that
-// names stay in the system's code page as the file system gives them.
+// The Windows side of the platform layer: the error box, byte-mode standard streams, the
+// console's language (the user's interface language), the clock, the directory reader over
+// FindFirstFileA, and the file operations of the ANSI API, so that names stay in the system's
+// code page as the file system gives them.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console_language.h"
 #include "platform.h"
 
 namespace platform {
@@ -59,6 +61,7 @@ int errno_of(DWORD error) {
 void init_console() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    texts::choose_language(texts::language_of_ui(GetUserDefaultUILanguage()));
 }
 
 bool console_is_utf8() {
@@ -155,6 +158,45 @@ int replace_file(const char* from, const char* to) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
     return errno_of(GetLastError());
+}
+
+int flush_file(const char* path) {
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return errno_of(GetLastError());
+    bool flushed = FlushFileBuffers(file) != 0;
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    return flushed ? 0 : errno_of(error);
+}
+
+int remove_file(const char* path) {
+    return DeleteFileA(path) ? 0 : errno_of(GetLastError());
+}
+
+namespace {
+
+// The volume and file number of the entry at `path`, without following a final reparse point.
+bool file_identity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+bool same_file(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (!file_identity(a, ia) || !file_identity(b, ib))
+        return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 int make_directory(const char* path) {

@@ -4,26 +4,95 @@
 # the undo script b2.bat. It stops at the first program that fails, so no script is ever made
 # from an old c1.txt; the move script itself is left for you to run.
 #
-# A leading "--fs LAYOUT" chooses the file system weigher sizes the entries for (iso, udf, any
-# or bytes; see weigher's usage) and goes to weigher, not deal. deal has no such option, so no
-# command line that deal accepts changes meaning. Without it weigher runs with its default.
-# A leading "--catalog" keeps room on every disc for the set's catalog and checksum list that
-# "catalog make" writes after the move: weigher adds each entry's SHA256SUMS lines to its size,
-# and deal packs onto its capacity less what "catalog room" prints.
+# Leading options of its own, before deal's (deal has none that begin with "--", so no command
+# line that deal accepts changes meaning):
+#   --fs LAYOUT       the file system weigher sizes the entries for (iso, udf, any or bytes; see
+#                     weigher's usage); without it weigher runs with its default
+#   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
+#   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
+#                     which are left out otherwise
+#   --catalog         keeps room on every disc for the set's catalog and checksum list that
+#                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
+#                     lines to its size, and deal packs onto its capacity less what
+#                     "catalog room" prints
+#   --split           splits a folder larger than a disc at its entries, as deep as needed
+#   --help, --version
+# Every argument is checked before anything is written: deal's options by "deal --check".
+# weigher is told the discs' capacity (deal's -s, a medium's name read through deal -m), so
+# that every entry no disc can take is named in one report before the size list is written.
+# No program here waits for a key: standard input is not theirs.
 set -eu
+me=all.sh
+version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
-layout=
-catalog=no
+
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
+
 usage() {
-  echo "usage: all.sh [--fs iso|udf|any|bytes] [--catalog] [deal's options...]" >&2
+  echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--split] [--exclude PATTERN]..."
+  echo "       [--keep-clutter] [deal's options...]"
+}
+usage_error() {
+  usage >&2
   exit 2
 }
-while [ $# -ge 1 ]; do
+# One argument quoted for the shell, so that a pattern reaches dirscan as it was given.
+quoted() {
+  printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
+layout=
+catalog=no
+split=
+excluded=
+clutter=leave_out
+while [ $# -gt 0 ]; do
   case $1 in
     --fs)
       [ -z "$layout" ] || break  # a second one goes to deal, which refuses it
-      if [ $# -lt 2 ] || [ -z "$2" ]; then usage; fi
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      case $2 in
+        iso | udf | any | bytes) ;;
+        *)
+          echo "$me: unknown layout \"$2\"" >&2
+          "$bin/weigher" --help >&2
+          exit 2
+          ;;
+      esac
       layout=$2
+      shift 2
+      ;;
+    --exclude)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      excluded="$excluded -x $(quoted "$2")"
       shift 2
       ;;
     --catalog)
@@ -31,18 +100,44 @@ while [ $# -ge 1 ]; do
       catalog=yes
       shift
       ;;
+    --split)
+      [ -z "$split" ] || usage_error
+      split=-split
+      shift
+      ;;
+    --keep-clutter)
+      clutter=keep
+      shift
+      ;;
+    --help)
+      usage
+      echo "Lists, weighs and packs the entries of the current folder onto discs and writes"
+      echo "b.bat (move) and b2.bat (undo). Run \"runbat b.bat\" afterwards. deal's options:"
+      "$bin/deal" --help
+      exit 0
+      ;;
+    --version)
+      echo "$me (discdeal) $version"
+      exit 0
+      ;;
     *) break ;;
   esac
 done
-# The capacity deal packs onto with these arguments (the last -s, as deal takes it; a medium's
-# name by deal's own table; deal's default without one), less the room "catalog room" prints.
-reduced_capacity() {
+if [ "$clutter" = leave_out ]; then
+  excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
+fi
+"$bin/deal" --check "$@" </dev/null || exit 2
+# The capacity deal packs onto with these arguments: the last -s, as deal takes it (a medium's
+# name by deal's own table), deal's default without one. Empty where deal only answers -m and
+# packs nothing, or where weigher could not take it.
+deal_capacity() {
   capacity=4706054144
   while [ $# -ge 1 ]; do
     case $1 in
       -s | -f | -c1 | -c2 | -l | -e | -t | -tc | -tr | -m | -o)
         [ $# -ge 2 ] || break
         [ "$1" != -s ] || capacity=$2
+        [ "$1" != -m ] || return 0
         shift 2
         ;;
       *) shift ;;
@@ -50,39 +145,59 @@ reduced_capacity() {
   done
   case $capacity in
     '' | *[!0-9]*)
-      if ! figures=$("$bin/deal" -m "$capacity" 2>/dev/null); then
-        echo "all.sh: --catalog: -s $capacity is neither bytes nor a medium's name" >&2
-        exit 2
-      fi
+      figures=$("$bin/deal" -m "$capacity" </dev/null 2>/dev/null) || return 0
       capacity=${figures#* }
       ;;
+    0*) return 0 ;;
   esac
-  room=$("$bin/catalog" room) || exit 1
-  if [ "$capacity" -le "$room" ]; then
+  [ ${#capacity} -gt 18 ] || echo "$capacity"  # weigher takes up to 18 digits
+}
+# That capacity less the room "catalog room" prints.
+reduced_capacity() {
+  room=$("$bin/catalog" room </dev/null) || exit 1
+  if [ "$1" -le "$room" ]; then
     echo "all.sh: --catalog: the catalog needs $room bytes, more than a disc holds" >&2
     exit 1
   fi
   echo "all.sh: $room bytes kept free on each disc for the catalog and SHA256SUMS" >&2
-  echo $((capacity - room))
+  echo $(($1 - room))
 }
-if [ -d 0 ] && [ -f b2.bat ]; then
-  echo "all.sh: folder 0 and b2.bat are here: this folder looks split already." >&2
-  echo "all.sh: run b2.bat first (runbat b2.bat), then run the chain again." >&2
+capacity=$(deal_capacity "$@")
+if [ -n "$split" ] && [ -z "$capacity" ]; then
+  echo "$me: --split needs a capacity that deal packs onto (-s BYTES or -s MEDIUM)" >&2
+  exit 2
+fi
+if [ "$catalog" = yes ] && [ -z "$capacity" ]; then
+  echo "$me: --catalog: the -s given is neither bytes nor a medium's name" >&2
+  exit 2
+fi
+take_folder_lock "$me"
+# runbat marks the folder from before a move until its undo has run.
+if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
+  echo "$me: folder 0 and b2.bat are here: this folder looks split already." >&2
+  echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
-"$bin/dirscan"
-sums=
-[ "$catalog" = no ] || sums="-sums sha256"
+eval "\"\$bin/dirscan\" $excluded" </dev/null
+if [ "$catalog" = yes ]; then
+  # The pieces of a split must fit what deal packs onto, the catalog's room kept free.
+  capacity=$(reduced_capacity "$capacity") || exit $?
+fi
+# The script's own words for weigher: none holds a blank or a pattern.
+extra=
+[ "$catalog" = no ] || extra="-sums sha256"
+[ -z "$capacity" ] || extra="$extra -c $capacity $split"
 if [ -n "$layout" ]; then
-  "$bin/weigher" -fs "$layout" $sums
+  # shellcheck disable=SC2086
+  "$bin/weigher" -fs "$layout" $extra </dev/null
 else
-  "$bin/weigher" $sums
+  # shellcheck disable=SC2086
+  "$bin/weigher" $extra </dev/null
 fi
 if [ "$catalog" = yes ]; then
   # deal takes the last -s it is given: the capacity less the catalog's room goes last.
-  capacity=$(reduced_capacity "$@") || exit $?
-  "$bin/deal" "$@" -s "$capacity"
+  "$bin/deal" "$@" -s "$capacity" </dev/null
 else
-  "$bin/deal" "$@"
+  "$bin/deal" "$@" </dev/null
 fi
-"$bin/movegen"
+"$bin/movegen" </dev/null
