@@ -3,7 +3,7 @@
 # deal's hot paths, then the whole-run table of deal against fpart, dirsplit and gaffitter.
 # Not part of the tests. Installs what is missing first (see setup.sh).
 #
-# Usage: tools/bench.sh [kernels|harness|families|catalog|split|all] [options for that part...]
+# Usage: tools/bench.sh [kernels|harness|families|limits|catalog|split|all] [options for that part...]
 #   kernels   deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
 #   harness   the whole-run table only; options go to bench/harness.sh (e.g. --full)
 #   families  the per-family summaries; options go to bench/families.sh (e.g. --only triplets)
