@@ -73,6 +73,7 @@ constexpr uint32_t unusable_name = 21;  // a name the size list cannot carry
 constexpr uint32_t size_list_open = 30;
 constexpr uint32_t size_list_write = 31;
 constexpr uint32_t size_list_replace = 32;  // the finished list cannot take the old one's place
+constexpr uint32_t builder_refuses = 40;    // an entry the chosen layout's builder refuses
 }  // namespace weigher
 
 }  // namespace place

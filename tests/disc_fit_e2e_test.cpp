@@ -32,7 +32,7 @@ struct referee {
     const char* command;  // the builder's command line before the folder
 };
 const referee referees[] = {
-    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -V DISC -print-size"},
+    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -joliet-long -V DISC -print-size"},
     {"udf", "genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V DISC -print-size"},
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false;
+    bool fs_given = false, block_given = false, charset_given = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc)
             return false;
@@ -64,6 +65,9 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
             if (!parse_layout(argv[++i], options.fs))
                 return false;
             fs_given = true;
+        } else if (std::strcmp(argv[i], "-charset") == 0 && !charset_given && argv[i + 1][0]) {
+            options.charset = charset_named(argv[++i]);
+            charset_given = true;
         } else {
             return false;
         }
@@ -76,7 +80,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
 
 void print_weigher_usage() {
     std::fputs(
-        "usage: weigher [-fs LAYOUT] [-b BLOCK]\n"
+        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-charset NAME]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
         "needs it. LAYOUT is the file system the discs will be written with:\n"
         "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J)\n"
@@ -84,7 +88,9 @@ void print_weigher_usage() {
         "  any    the larger of iso and udf for each entry (the default)\n"
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
-        "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n",
+        "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
+        "NAME is the charset the names are written in (mkimages.sh --charset, e.g. cp932,\n"
+        "utf-8); without it each name is sized in its widest form under any charset.\n",
         stderr);
 }
 
@@ -113,6 +119,10 @@ void run_weigher(const weigher_options& options) {
     request.block = options.block_size;
     request.iso = options.fs == weigher_fs::iso || options.fs == weigher_fs::any;
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
+    request.charset = options.charset;
+    std::vector<disc_problem> problems;
+    if (request.iso || request.udf)
+        request.problems = &problems;
     // Every entry is measured before any is sized: the top folder's identifiers depend on all.
     std::vector<measured_entry> entries;
     {
@@ -124,12 +134,24 @@ void run_weigher(const weigher_options& options) {
                 throw ko_error(texts::unusable_name.sjis, place::weigher::source,
                                place::weigher::unusable_name);
             }
-            if (!name.empty())
-                entries.push_back(measure_tree(name, name, request, 2, 2, false, progress));
+            if (name.empty())
+                continue;
+            // Names of one file inside one entry share its data; entries may go to different
+            // discs, so each keeps its own.
+            std::set<std::pair<uint64_t, uint64_t>> linked;
+            if (request.iso || request.udf)
+                request.linked = &linked;
+            entries.push_back(measure_tree(name, name, request, 2, 2, false, progress));
+            request.linked = nullptr;
         }
     }
     std::vector<disc_entry> top;
     for (const measured_entry& m : entries) top.push_back(m.entry);
+    if (request.problems != nullptr) {
+        folder_problems("", top, options.charset, problems);
+        // The iso layout writes Joliet long names: a name longer still is cut there.
+        report_builder_problems(problems, request.iso, request.udf, request.iso);
+    }
     std::vector<int32_t> identifiers = identifiers_of(top);
     std::string list;
     size_t next = 0;

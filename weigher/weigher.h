@@ -6,22 +6,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "name_charset.h"
 
 enum class weigher_fs { bytes, iso, udf, any };
 
 struct weigher_options {
     weigher_fs fs = weigher_fs::any;
     int64_t block_size = 2048;
+    name_charset charset = name_charset::widest;  // -charset NAME: the names' charset
 };
 
-// Reads `weigher [-fs LAYOUT] [-b N]`; false when the command line is not accepted, including a
-// disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
+// Reads `weigher [-fs LAYOUT] [-b N] [-charset NAME]`; false when the command line is not accepted,
+// including a disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
 bool parse_weigher_options(int argc, char** argv, weigher_options& options);
 
 // Writes the usage text on standard error.
 void print_weigher_usage();
 
-// Measures every entry of filelist.txt and puts sizelist.txt in place. Raises the weigher's
-// ko_error for an unreadable file list, an entry that is missing, cannot be examined or cannot
-// be named in the size list, and a size list that cannot be written.
+// Measures every entry of filelist.txt and puts sizelist.txt in place. With a disc layout, names
+// on standard error each entry its builder would refuse (and each name Joliet cuts, as a
+// warning). Raises the weigher's ko_error for an unreadable file list, an entry that is missing,
+// cannot be examined or cannot be named in the size list, an entry the chosen layout refuses
+// (any: either layout), and a size list that cannot be written.
 void run_weigher(const weigher_options& options);
