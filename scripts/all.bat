@@ -4,17 +4,20 @@ rem onto discs (the arguments go to deal) and writes b.bat (move) and b2.bat (un
 rem It stops at the first program that fails; b.bat is left for you to run.
 rem A leading "--fs LAYOUT" (iso, udf, any or bytes) goes to weigher instead: the file system
 rem it sizes the entries for. deal has no such option, so no command line deal accepts
-rem changes meaning; without it every argument reaches deal untouched.
+rem changes meaning; without it every argument reaches deal untouched. The layout is iso
+rem unless told (the one mkimages.sh builds by default); it is recorded in .discdeal\layout.
 setlocal
 set "ko_here=%~dp0"
-set "ko_layout="
+set "ko_layout=iso"
 set "ko_deal_args="
+set "ko_fs_given="
 if not "%~1"=="--fs" goto checked
 if "%~2"=="" (
   echo usage: all.bat [--fs iso^|udf^|any^|bytes] [deal's options...] 1>&2
   exit /b 2
 )
 set "ko_layout=%~2"
+set "ko_fs_given=1"
 shift
 shift
 rem shift leaves %* as it was: the arguments after the layout are gathered one by one.
@@ -30,15 +33,18 @@ if exist 0\nul if exist b2.bat (
 )
 "%ko_here%dirscan.exe"
 if errorlevel 1 exit /b 1
-if defined ko_layout goto with_layout
-"%ko_here%weigher.exe"
+"%ko_here%weigher.exe" -fs "%ko_layout%"
 if errorlevel 1 exit /b 1
+rem The layout the sizes hold for, whole or not at all.
+if not exist .discdeal\nul mkdir .discdeal
+>.discdeal\layout.discdeal-tmp echo %ko_layout%
+move /y .discdeal\layout.discdeal-tmp .discdeal\layout >nul
+if errorlevel 1 exit /b 1
+if defined ko_fs_given goto with_layout
 "%ko_here%deal.exe" %*
 if errorlevel 1 exit /b 1
 goto scripts
 :with_layout
-"%ko_here%weigher.exe" -fs "%ko_layout%"
-if errorlevel 1 exit /b 1
 "%ko_here%deal.exe"%ko_deal_args%
 if errorlevel 1 exit /b 1
 :scripts

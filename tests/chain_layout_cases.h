@@ -25,12 +25,13 @@ inline std::vector<call> chain(const call& weigher, const call& deal) {
 
 inline const std::vector<script_case>& cases() {
     static const std::vector<script_case> all = {
-        {"no arguments", "all", {}, 0, chain({"weigher"}, {"deal"})},
+        // Without a layout the iso layout, the one the image script builds by default.
+        {"no arguments", "all", {}, 0, chain({"weigher", "-fs", "iso"}, {"deal"})},
         {"deal's options only",
          "all",
          {"-s", "700", "-t", "1"},
          0,
-         chain({"weigher"}, {"deal", "-s", "700", "-t", "1"})},
+         chain({"weigher", "-fs", "iso"}, {"deal", "-s", "700", "-t", "1"})},
         {"a layout",
          "all",
          {"--fs", "iso", "-s", "700"},
@@ -48,14 +49,14 @@ inline const std::vector<script_case>& cases() {
          "all",
          {"-s", "700", "--fs", "iso"},
          0,
-         chain({"weigher"}, {"deal", "-s", "700", "--fs", "iso"})},
+         chain({"weigher", "-fs", "iso"}, {"deal", "-s", "700", "--fs", "iso"})},
         {"--fs without a layout", "all", {"--fs"}, 2, {}},
         {"--fs with an empty layout", "all", {"--fs", "", "-s", "700"}, 2, {}},
         {"the CD chain",
          "all_cd80",
          {"-t", "1"},
          0,
-         chain({"weigher"}, {"deal", "-s", "736014336", "-t", "1"})},
+         chain({"weigher", "-fs", "iso"}, {"deal", "-s", "736014336", "-t", "1"})},
         {"the CD chain with a layout",
          "all_cd80",
          {"--fs", "any", "-t", "1", "-s", "cd74"},
