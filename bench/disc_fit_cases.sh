@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The trees that once broke the disc fit, each packed by the chain in BIN (dirscan, weigher,
 # deal, movegen, runbat) for its medium and layout, then measured by the real builder: one line
-# per disc folder with the builder's sectors against the medium's (over or unused).
+# per disc folder with the builder's sectors against the medium's (over or unused) and against
+# weigher's figure for it (its entries' sizes and deal's fixed room of 439 sectors): a negative
+# gap is weigher sizing short.
 # Usage: bench/disc_fit_cases.sh BIN [CASE...]; cases: kana cp1252 devices links defaults.
 # Device nodes need root. A case's tree is built in a scratch folder and removed afterwards.
 set -euo pipefail
@@ -38,10 +40,27 @@ chain_and_measure() {
   while [ -d "$tree/$disc" ]; do
     local used
     used=$(cd "$tree/$disc" && LC_ALL=C timeout 600 $builder_command $builder_options -print-size . 2>/dev/null)
-    echo "$title: disc $disc: $used of $sectors sectors ($medium): $((used - sectors)) over" |
+    local weighed
+    weighed=$(promised "$disc")
+    echo "$title: disc $disc: builder $used of $sectors sectors ($medium): $((used - sectors)) over; weigher $weighed, gap $((weighed - used))" |
       sed 's/: -\([0-9]*\) over/: \1 unused/'
     disc=$((disc + 1))
   done
+}
+
+# weigher's figure for disc folder $1: its top-level entries' sizes in sectors and the room.
+promised() {
+  python3 - "$tree" "$1" <<'PY'
+import os, sys
+tree, disc = sys.argv[1].encode(), sys.argv[2].encode()
+sizes = {}
+for line in open(os.path.join(tree, b'sizelist.txt'), 'rb').read().split(b'\r\n'):
+    if b'\t' in line:
+        size, name = line.split(b'\t', 1)
+        sizes[name] = int(size)
+total = sum(sizes[name] for name in os.listdir(os.path.join(tree, disc)))
+print(total // 2048 + 439)
+PY
 }
 
 iso_command="xorriso -as mkisofs -iso-level 3 -R -J -joliet-long"
@@ -56,7 +75,7 @@ make_tree() {
   mkdir "$tree"
   case $1 in
     kana) # 50,000 names of half-width katakana, written in cp932, on CD.
-      top_files 50000 '\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8' '.txt' 13000
+      top_files 50000 '\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0' '.txt' 13000
       medium=cd74 builder_command=$udf_command builder_options="-input-charset cp932"
       ;;
     cp1252) # 3,000 names with cp1252's dash, euro and quotes.
