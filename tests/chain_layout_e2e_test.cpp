@@ -91,7 +91,13 @@ TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndTheLayoutIsRecorded) {
          "iso\n"},
         {"all.sh", {"--charset"}, 2, {}, nullptr},
         {"all.sh", {"--charset", "", "-s", "700"}, 2, {}, nullptr},
-        {"all.sh", {"--fs", "iso", "--fs", "udf"}, 2, {}, nullptr},
+        // A second one is deal's, which refuses it.
+        {"all.sh",
+         {"--charset", "cp932", "--charset", "utf-8"},
+         0,
+         chain_layout::chain({"weigher", "-fs", "iso", "-charset", "cp932"},
+                             {"deal", "--charset", "utf-8"}),
+         "iso\n"},
         {"all_cd80.sh", {"--fs", "iso", "--charset"}, 2, {}, nullptr},
     };
     for (const auto& row : rows) {

@@ -12,6 +12,7 @@
 #include "ko_error.h"
 #include "size_list_writer.h"
 #include "sizing.h"
+#include "sum_list_room.h"
 #include "texts.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false, charset_given = false;
+    bool fs_given = false, block_given = false, charset_given = false, sums_given = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc)
             return false;
@@ -68,6 +69,10 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
         } else if (std::strcmp(argv[i], "-charset") == 0 && !charset_given && argv[i + 1][0]) {
             options.charset = charset_named(argv[++i]);
             charset_given = true;
+        } else if (std::strcmp(argv[i], "-sums") == 0 && !sums_given) {
+            if (std::strcmp(argv[++i], "sha256") != 0)
+                return false;
+            options.sha256_lists = sums_given = true;
         } else {
             return false;
         }
@@ -80,7 +85,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
 
 void print_weigher_usage() {
     std::fputs(
-        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-charset NAME]\n"
+        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-charset NAME] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
         "needs it. LAYOUT is the file system the discs will be written with:\n"
         "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J\n"
@@ -91,7 +96,8 @@ void print_weigher_usage() {
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
         "NAME is the charset the names are written in (mkimages.sh --charset, e.g. cp932,\n"
-        "utf-8); without it each name is sized in its widest form under any charset.\n",
+        "utf-8); without it each name is sized in its widest form under any charset.\n"
+        "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n",
         stderr);
 }
 
@@ -160,6 +166,8 @@ void run_weigher(const weigher_options& options) {
         int64_t size = 0;
         if (!name.empty()) {
             size = size_of(options, entries[next], identifiers[next]);
+            if (options.sha256_lists)
+                size += sum_list_bytes(name);
             ++next;
         }
         append_size_line(list, name, size);
