@@ -364,7 +364,7 @@ void name_files(const e2e::scratch_folder& f, const std::string& folder, const s
 // Trees that once came out larger than weigher's sizes, or were sized far too large: names in
 // another charset (each builder told the charset as mkimages.sh --charset tells it; weigher told
 // it too, or not, when it takes each name in its widest form), device nodes, hard links of one
-// file inside one entry.
+// file inside one entry, named pipes.
 TEST(DiscFit, TreesOfOtherCharsetsDevicesAndHardLinks) {
     if (e2e::under_runner())
         GTEST_SKIP() << "the builders and runbat run natively only";
@@ -391,6 +391,13 @@ TEST(DiscFit, TreesOfOtherCharsetsDevicesAndHardLinks) {
             if (mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
                 return false;  // not allowed here
         }
+        return true;
+    };
+    auto pipe_tree = [](const e2e::scratch_folder& f) {
+        EXPECT_EQ(mkdir(f.at("pipes").c_str(), 0755), 0);
+        int count = tree_entries(2000, 10000);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(mkfifo(f.at("pipes/fifo" + std::to_string(i)).c_str(), 0644), 0);
         return true;
     };
     // 2,000 names of one 1 MB file: sized once, they fit a CD; sized per name, 2 GB.
@@ -420,6 +427,7 @@ TEST(DiscFit, TreesOfOtherCharsetsDevicesAndHardLinks) {
         {"utf-8 names, weigher told", utf8_tree, {"-charset", "utf-8"}, "-input-charset utf-8"},
         {"utf-8 names, weigher not told", utf8_tree, {}, "-input-charset utf-8"},
         {"device nodes", device_tree, {}, ""},
+        {"named pipes", pipe_tree, {}, ""},
         {"hard links", link_tree, {}, ""},
     };
     for (const auto& row : rows) {
