@@ -75,7 +75,9 @@ make_tree() {
   mkdir "$tree"
   case $1 in
     kana) # 50,000 names of half-width katakana, written in cp932, on CD.
-      top_files 50000 '\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0' '.txt' 13000
+      # The number first: names alike in their first 31 bytes would be too many for one
+      # ISO 9660 identifier, which weigher refuses for the UDF bridge.
+      top_files 50000 '' '\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0.txt' 13000
       medium=cd74 builder_command=$udf_command builder_options="-input-charset cp932"
       ;;
     cp1252) # 3,000 names with cp1252's dash, euro and quotes.

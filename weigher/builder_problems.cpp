@@ -36,7 +36,7 @@ constexpr size_t bridge_target_hang_from = 343;
 constexpr size_t bridge_target_hang_below = 1024;
 
 // The first 64 characters of a name, as bytes, in the charsets the bridge builder may read it
-// in: the C locale's (a byte a character) and, unless the charset is known to be another, UTF-8.
+// in: the charset given, or without one both the C locale's (a byte a character) and UTF-8.
 std::vector<std::string> joliet_prefixes(const std::string& name, name_charset charset) {
     std::vector<std::string> keys{name.substr(0, joliet::short_names)};
     size_t end = 0;
@@ -46,6 +46,8 @@ std::vector<std::string> joliet_prefixes(const std::string& name, name_charset c
             if (starts && ++characters > joliet::short_names)
                 break;
         }
+        if (charset == name_charset::utf8)
+            keys.clear();
     } else if (charset == name_charset::cp932) {
         for (int characters = 0; end < name.size() && characters < joliet::short_names;
              ++characters) {

@@ -177,7 +177,10 @@ TEST(NameCharsets, GiveTheWidthTheBuildersWrite) {
         {"\xb1\xb2"
          "ab",
          name_charset::widest, 8, 4},
-        {nichi + "10", name_charset::widest, 10, 5},
+        {nichi + "10", name_charset::widest, 10, 3},  // likely read as UTF-8
+        {"\x93\xfa"
+         "10",
+         name_charset::widest, 8, 4},  // not UTF-8: a byte a character
     };
     for (const row& r : rows) {
         name_form f = form_of(r.name, r.charset);

@@ -15,6 +15,29 @@ bool high(char c) {
     return static_cast<unsigned char>(c) >= 0x80;
 }
 
+// Whether the bytes are well-formed UTF-8 (each lead byte followed by its continuations).
+bool valid_utf8(const std::string& name) {
+    for (size_t i = 0; i < name.size();) {
+        unsigned char b = static_cast<unsigned char>(name[i]);
+        size_t follow = 0;
+        if (b >= 0xC2 && b <= 0xDF)
+            follow = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            follow = 2;
+        else if (b >= 0xF0 && b <= 0xF4)
+            follow = 3;
+        else if (b >= 0x80)
+            return false;
+        if (i + follow >= name.size())
+            return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 name_charset charset_named(const std::string& name) {
@@ -36,6 +59,10 @@ name_form form_of(const std::string& name, name_charset charset) {
     name_form f;
     switch (charset) {
         case name_charset::widest:
+            // Its characters likely as a UTF-8 locale reads them, where they are UTF-8.
+            f.characters = valid_utf8(name) ? form_of(name, name_charset::utf8).characters : bytes;
+            f.udf_bytes = any_high ? 2 * bytes : bytes;
+            break;
         case name_charset::one_byte:
             f.characters = bytes;
             f.udf_bytes = any_high ? 2 * bytes : bytes;
