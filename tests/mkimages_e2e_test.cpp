@@ -277,6 +277,28 @@ TEST_F(MkimagesE2e, ABuilderWithoutProgressIsStoppedAndItsDiscNamed) {
     EXPECT_EQ(r.status, 2) << r.err;
 }
 
+// The real bridge builder never finishes on a link whose target is a part of 200 bytes and one
+// of 149: the watchdog stops it and names the disc.
+TEST_F(MkimagesE2e, TheBridgeBuilderThatNeverFinishesIsStopped) {
+    for (const char* mode : {"--check", "--out"}) {
+        SCOPED_TRACE(mode);
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        const std::string target = std::string(200, 'p') + "/" + std::string(149, 'p');
+        ASSERT_EQ(symlink(target.c_str(), f.at("0/far").c_str()), 0);
+        std::vector<std::string> args = {"--stall", "2", "--fs", "udf", mode, "dvd-r"};
+        if (std::string(mode) == "--out")
+            args.insert(args.begin() + 5, ".");
+        e2e::run_result r = mkimages(args, f);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("disc 0: genisoimage showed no progress for 2 seconds"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find("disc 1: "), std::string::npos) << r.out;
+        EXPECT_FALSE(f.exists("disc0.iso"));
+    }
+}
+
 struct refusal {
     const char* title;
     std::vector<std::string> args;
