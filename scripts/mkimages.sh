@@ -8,9 +8,9 @@
 # iso (xorriso, with Joliet long names); --fs udf asks for the UDF bridge (genisoimage), --fs iso
 # for iso. Each builder runs under a watchdog: one that shows no progress (its image or its
 # messages not growing) for --stall SECONDS (300 by default) is stopped, its partial image
-# removed and its disc named. --charset NAME tells the builder how the file names are encoded (its -input-charset; the
-# locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
-# Shift-JIS names needs --charset cp932 for udf.
+# removed and its disc named. --charset NAME tells the builder how the file names are encoded
+# (its -input-charset; the locale's by default): genisoimage refuses a name that is not valid in
+# it, so a folder of Shift-JIS names needs --charset cp932 for udf.
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -18,9 +18,12 @@ bin=$(cd "$(dirname "$0")" && pwd)
 # echo would read backslashes in file names as escapes.
 say() { printf '%s\n' "$*"; }
 
+usage_text() {
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--stall SECONDS] MEDIUM"
+  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25"
+}
 usage() {
-  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--stall SECONDS] MEDIUM" >&2
-  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
+  usage_text >&2
   exit 2
 }
 
@@ -33,6 +36,14 @@ medium=
 while [ $# -gt 0 ]; do
   case $1 in
     --check) check=yes ;;
+    --help)
+      usage_text
+      exit 0
+      ;;
+    --version)
+      say "$me (discdeal) @PROJECT_VERSION@"
+      exit 0
+      ;;
     --fs)
       [ $# -ge 2 ] || usage
       layout=$2

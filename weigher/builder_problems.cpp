@@ -130,7 +130,7 @@ void report_builder_problems(const std::vector<disc_problem>& problems, bool iso
         bool warning = !p.stops_iso && !p.stops_udf;
         if (!stop && !(warning && warn))
             continue;
-        std::fprintf(stderr, "%s: %s\n", p.name.c_str(), utf8 ? p.what->utf8 : p.what->sjis);
+        std::fprintf(stderr, "%s: %s\n", p.name.c_str(), texts::for_console(*p.what, utf8));
         stopped = stopped || stop;
     }
     std::fflush(stderr);

@@ -83,7 +83,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
     return options.fs == weigher_fs::bytes || options.block_size == 2048;
 }
 
-void print_weigher_usage() {
+void print_weigher_usage(std::FILE* out) {
     std::fputs(
         "usage: weigher [-fs LAYOUT] [-b BLOCK] [-charset NAME] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
@@ -98,7 +98,7 @@ void print_weigher_usage() {
         "NAME is the charset the names are written in (mkimages.sh --charset, e.g. cp932,\n"
         "utf-8); without it each name is sized in its widest form under any charset.\n"
         "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n",
-        stderr);
+        out);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "name_charset.h"
@@ -24,8 +25,8 @@ struct weigher_options {
 // 2048 bytes).
 bool parse_weigher_options(int argc, char** argv, weigher_options& options);
 
-// Writes the usage text on standard error.
-void print_weigher_usage();
+// Writes the usage text on `out`.
+void print_weigher_usage(std::FILE* out = stderr);
 
 // Measures every entry of filelist.txt and puts sizelist.txt in place. With a disc layout, names
 // on standard error each entry its builder would refuse (and each name Joliet cuts, as a
