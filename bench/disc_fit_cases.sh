@@ -67,7 +67,12 @@ iso_command="xorriso -as mkisofs -iso-level 3 -R -J -joliet-long"
 udf_command="genisoimage -iso-level 3 -R -J -udf -allow-limited-size"
 
 # Whether this weigher takes the names' charset.
-knows_charset() { "$bin/weigher" -fs udf -charset x -b 1 2>&1 | grep -q -- -charset; }
+knows_charset() {
+  local usage
+  usage=$("$bin/weigher" -fs udf -charset x -b 1 2>&1 || :)
+  case $usage in *-charset*) return 0 ;; esac
+  return 1
+}
 
 # Makes the tree of case $1 afresh in $tree, and sets the medium and the builder.
 make_tree() {
