@@ -94,9 +94,6 @@ const english_text english[] = {
     {&link_to_other_disc,
      "warning: the symbolic link %s points to %s, which goes onto another disc (the link onto "
      "disc %u, its target onto disc %u): on its disc the link will point nowhere.\n"},
-    {&builder_refuses,
-     "An image builder would refuse the entries named above. Choose the layout named beside each "
-     "(all.sh --fs) or change the entries, then run the chain again."},
     {&joliet_name_clash,
      "its first 64 Joliet characters are those of another name of its folder (the UDF bridge "
      "cannot be made): the iso layout can"},
@@ -135,6 +132,19 @@ const english_text english[] = {
     {&b2_in_use,
      "The disc folders of the last move are still here, so b2.bat is not replaced. Run b2.bat "
      "first (runbat b2.bat)."},
+    {&folder_too_large,
+     "a folder larger than a disc (%lld > %lld bytes): run the chain with --split to split it "
+     "at its entries"},
+    {&file_too_large,
+     "a file larger than a disc (%lld > %lld bytes): choose a larger medium with -s, or move "
+     "the file out of the folder"},
+    {&unscriptable_name,
+     "a name the move scripts cannot carry (a double quote, a backslash, a line break, a "
+     "leading space or \":\" below a folder): rename it"},
+    {&unreadable_entry, "cannot be examined: make it readable, or move it out of the folder"},
+    {&cannot_carry,
+     "Some entries cannot go onto a disc (named above, each with what to do). Nothing was "
+     "written; mend them and run the chain again."},
 };
 
 }  // namespace

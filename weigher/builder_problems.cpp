@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "error_places.h"
 #include "joliet.h"
-#include "ko_error.h"
 #include "platform.h"
 
 namespace {
@@ -120,21 +118,14 @@ bool stops_layouts(const disc_problem& p, bool iso, bool udf) {
     return (iso && p.stops_iso) || (udf && p.stops_udf);
 }
 
-void report_builder_problems(const std::vector<disc_problem>& problems, bool iso, bool udf,
-                             bool warn) {
+void warn_of_cut_names(const std::vector<disc_problem>& problems, bool warn) {
+    if (!warn)
+        return;
     bool utf8 = platform::console_is_utf8();
-    bool stopped = false;
     std::fflush(stdout);
     for (const disc_problem& p : problems) {
-        bool stop = stops_layouts(p, iso, udf);
-        bool warning = !p.stops_iso && !p.stops_udf;
-        if (!stop && !(warning && warn))
-            continue;
-        std::fprintf(stderr, "%s: %s\n", p.name.c_str(), texts::for_console(*p.what, utf8));
-        stopped = stopped || stop;
+        if (!p.stops_iso && !p.stops_udf)
+            std::fprintf(stderr, "%s: %s\n", p.name.c_str(), texts::for_console(*p.what, utf8));
     }
     std::fflush(stderr);
-    if (stopped)
-        throw ko_error(texts::builder_refuses.sjis, place::weigher::source,
-                       place::weigher::builder_refuses);
 }

@@ -1,6 +1,7 @@
 // What an image builder would refuse, or never finish, found while the entries are measured,
 // before anything moves. Each problem names the entry, says why, which layouts it stops and
-// what takes it instead; a name Joliet cuts is only a warning (the name is kept elsewhere).
+// what takes it instead; those of the chosen layout join the report of what the discs cannot
+// carry (entry_problem.h). A name Joliet cuts is only a warning (the name is kept elsewhere).
 #pragma once
 
 #include <string>
@@ -31,7 +32,6 @@ void link_problems(const std::string& path, const disc_entry& link,
 // Whether the problem stops the chain for a chosen layout; a warning stops none.
 bool stops_layouts(const disc_problem& p, bool iso, bool udf);
 
-// Prints the problems of the chosen layouts on standard error, one "NAME: TEXT" line each,
-// warnings too where `warn`, and raises the weigher's ko_error when any stops them.
-void report_builder_problems(const std::vector<disc_problem>& problems, bool iso, bool udf,
-                             bool warn);
+// Prints each name Joliet cuts (the warnings among the problems) on standard error, one
+// "NAME: TEXT" line each, where `warn`.
+void warn_of_cut_names(const std::vector<disc_problem>& problems, bool warn);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "entry_problem.h"
 #include "error_places.h"
 #include "ko_error.h"
 #include "platform.h"
@@ -38,7 +39,12 @@ void progress_meter::count_entry() {
 
 namespace {
 
-[[noreturn]] void entry_unreadable(const std::string& path) {
+// Notes the entry for the report where the request gathers problems; else raises the error.
+void entry_unreadable(const measure_request& request, const std::string& path) {
+    if (request.unreadable != nullptr) {
+        request.unreadable->push_back({path, &texts::unreadable_entry, 0, 0});
+        return;
+    }
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", path.c_str());
     throw ko_error(texts::entry_unreadable.sjis, place::weigher::source,
@@ -64,8 +70,10 @@ void measure_folder(const std::string& path, const measure_request& request, int
     std::vector<std::string> names;
     {
         open_folder folder(path);
-        if (folder.dir == nullptr)
-            entry_unreadable(path);
+        if (folder.dir == nullptr) {
+            entry_unreadable(request, path);
+            return;
+        }
         std::string name;
         while (platform::read_directory(folder.dir, name)) {
             if (!is_dot_name(name))
@@ -102,9 +110,11 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
                             bool udf_relocated, progress_meter& progress) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
-    if (info.error != 0)
-        entry_unreadable(path);
     measured_entry m;
+    if (info.error != 0) {
+        entry_unreadable(request, path);
+        return m;
+    }
     m.entry.name = name;
     m.entry.udf_name = form_of(name, request.charset).udf_bytes;
     switch (info.kind) {
@@ -132,7 +142,8 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
             m.entry.kind = info.device ? disc_kind::device : disc_kind::file;
             break;
         case platform::entry_kind::missing:
-            entry_unreadable(path);
+            entry_unreadable(request, path);
+            return m;
     }
     if (request.iso)
         m.iso = leaf_size(disc_layout::iso, m.entry);

@@ -35,6 +35,8 @@ class progress_meter {
     int32_t last_shown_ms;
 };
 
+struct entry_problem;
+
 // What to measure: bytes in blocks of `block`, and the disc layouts wanted, their names in
 // `charset`. With a disc layout, `linked` (when given) keeps the files met with more than one
 // name, so that their data counts once; `problems` (when given) gathers what a builder would
@@ -46,6 +48,9 @@ struct measure_request {
     name_charset charset = name_charset::widest;
     std::set<std::pair<uint64_t, uint64_t>>* linked = nullptr;
     std::vector<disc_problem>* problems = nullptr;
+    // Where set, an entry that cannot be examined is added here and measuring goes on (its size
+    // then means nothing: the run is to end with the report); else it raises the error at once.
+    std::vector<entry_problem>* unreadable = nullptr;
 };
 
 // One entry measured: as the disc sees it, in blocks, and below the top folder per layout.

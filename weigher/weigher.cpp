@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "entry_names.h"
 #include "error_places.h"
 #include "file_list.h"
 #include "ko_error.h"
 #include "size_list_writer.h"
 #include "sizing.h"
-#include "sum_list_room.h"
+#include "split.h"
 #include "texts.h"
 
 namespace {
@@ -32,6 +33,21 @@ bool parse_block_size(const char* text, int64_t& block) {
         return false;
     block = value;
     return true;
+}
+
+// A capacity in bytes: decimal digits only, 1 up to 10^18.
+bool parse_capacity(const char* text, int64_t& capacity) {
+    size_t length = std::strlen(text);
+    if (length == 0 || length > 18)
+        return false;
+    int64_t value = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    capacity = value;
+    return value > 0;
 }
 
 bool parse_layout(const char* text, weigher_fs& fs) {
@@ -54,8 +70,13 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false, charset_given = false, sums_given = false;
+    bool fs_given = false, block_given = false, capacity_given = false, sums_given = false,
+         charset_given = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-split") == 0 && !options.split) {
+            options.split = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         if (std::strcmp(argv[i], "-b") == 0 && !block_given) {
@@ -69,6 +90,10 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
         } else if (std::strcmp(argv[i], "-charset") == 0 && !charset_given && argv[i + 1][0]) {
             options.charset = charset_named(argv[++i]);
             charset_given = true;
+        } else if (std::strcmp(argv[i], "-c") == 0 && !capacity_given) {
+            if (!parse_capacity(argv[++i], options.capacity))
+                return false;
+            capacity_given = true;
         } else if (std::strcmp(argv[i], "-sums") == 0 && !sums_given) {
             if (std::strcmp(argv[++i], "sha256") != 0)
                 return false;
@@ -77,6 +102,8 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
             return false;
         }
     }
+    if (options.split && !capacity_given)
+        return false;
     // -b alone keeps its meaning from before there were disc layouts: bytes in blocks of N.
     if (block_given && !fs_given)
         options.fs = weigher_fs::bytes;
@@ -85,11 +112,10 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
 
 void print_weigher_usage(std::FILE* out) {
     std::fputs(
-        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-charset NAME] [-sums sha256]\n"
+        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
         "needs it. LAYOUT is the file system the discs will be written with:\n"
-        "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J\n"
-        "         -joliet-long)\n"
+        "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J)\n"
         "  udf    the UDF bridge (genisoimage -iso-level 3 -R -J -udf -allow-limited-size)\n"
         "  any    the larger of iso and udf for each entry (the default)\n"
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
@@ -97,45 +123,37 @@ void print_weigher_usage(std::FILE* out) {
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
         "NAME is the charset the names are written in (mkimages.sh --charset, e.g. cp932,\n"
         "utf-8); without it each name is sized in its widest form under any charset.\n"
-        "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n",
+        "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n"
+        "-c BYTES names every entry larger than a disc of BYTES at once and writes no list;\n"
+        "with -split a folder larger than that is listed by its entries (\"a/b\"), as deep as\n"
+        "needed, each sized with the folders it needs around it on a disc.\n",
         out);
 }
 
-namespace {
-
-int64_t size_of(const weigher_options& options, const measured_entry& m, int32_t identifier) {
-    switch (options.fs) {
-        case weigher_fs::bytes:
-            break;
-        case weigher_fs::iso:
-            return disc_size(disc_layout::iso, m, identifier);
-        case weigher_fs::udf:
-            return disc_size(disc_layout::udf, m, identifier);
-        case weigher_fs::any:
-            return std::max(disc_size(disc_layout::iso, m, identifier),
-                            disc_size(disc_layout::udf, m, identifier));
-    }
-    return m.bytes;
-}
-
-}  // namespace
-
 void run_weigher(const weigher_options& options) {
     std::vector<std::string> names = read_file_list("filelist.txt");
+    // With a capacity the chain runs: every problem is gathered for one report.
+    std::vector<entry_problem> problems;
+    bool gather = options.capacity > 0;
     measure_request request;
     request.block = options.block_size;
     request.iso = options.fs == weigher_fs::iso || options.fs == weigher_fs::any;
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
+    request.unreadable = gather ? &problems : nullptr;
     request.charset = options.charset;
-    std::vector<disc_problem> problems;
+    std::vector<disc_problem> refusals;
     if (request.iso || request.udf)
-        request.problems = &problems;
+        request.problems = &refusals;
     // Every entry is measured before any is sized: the top folder's identifiers depend on all.
     std::vector<measured_entry> entries;
     {
         progress_meter progress;
         for (const std::string& name : names) {
-            if (!name_fits_size_list(name)) {
+            if (gather && !name.empty() && !name_fits_size_list(name)) {
+                problems.push_back({name, &texts::unscriptable_name, 0, 0});
+            } else if (gather && !name.empty() && !is_script_safe_name(name)) {
+                problems.push_back({name, &texts::unscriptable_name, 0, 0});
+            } else if (!name_fits_size_list(name)) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s\n", name.c_str());
                 throw ko_error(texts::unusable_name.sjis, place::weigher::source,
@@ -155,22 +173,40 @@ void run_weigher(const weigher_options& options) {
     std::vector<disc_entry> top;
     for (const measured_entry& m : entries) top.push_back(m.entry);
     if (request.problems != nullptr) {
-        folder_problems("", top, options.charset, problems);
+        folder_problems("", top, options.charset, refusals);
         // The iso layout writes Joliet long names: a name longer still is cut there.
-        report_builder_problems(problems, request.iso, request.udf, request.iso);
+        warn_of_cut_names(refusals, request.iso);
+        for (const disc_problem& p : refusals)
+            if (stops_layouts(p, request.iso, request.udf))
+                problems.push_back({p.name, p.what, 0, 0});
+        // A split folder's pieces are measured again: their refusals are known already.
+        request.problems = nullptr;
     }
     std::vector<int32_t> identifiers = identifiers_of(top);
+    split_rules rules;
+    rules.fs = options.fs;
+    rules.request = request;
+    rules.capacity = options.capacity;
+    rules.split = options.split;
+    rules.sha256_lists = options.sha256_lists;
     std::string list;
     size_t next = 0;
+    progress_meter progress;
     for (const std::string& name : names) {
-        int64_t size = 0;
-        if (!name.empty()) {
-            size = size_of(options, entries[next], identifiers[next]);
-            if (options.sha256_lists)
-                size += sum_list_bytes(name);
-            ++next;
+        if (name.empty()) {
+            append_size_line(list, name, 0);
+            continue;
         }
-        append_size_line(list, name, size);
+        std::vector<sized_piece> pieces =
+            pieces_of(rules, name, entries[next], identifiers[next], progress, problems);
+        ++next;
+        // Each piece of a split folder is a group of its own.
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                append_size_line(list, "", 0);
+            append_size_line(list, pieces[i].path, pieces[i].size);
+        }
     }
+    report_problems(problems);
     write_size_list("sizelist.txt", list);
 }
