@@ -74,6 +74,12 @@ extern const fixed_text size_out_of_range;
 extern const fixed_text size_no_separator;
 extern const fixed_text size_nul_byte;
 extern const fixed_text b2_in_use;
+// The report of entries the chain cannot carry; the first two take the size and the capacity.
+extern const fixed_text folder_too_large;
+extern const fixed_text file_too_large;
+extern const fixed_text unscriptable_name;
+extern const fixed_text unreadable_entry;
+extern const fixed_text cannot_carry;
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];

@@ -338,3 +338,66 @@ TEST(DiscFit, ManySmallFilesBesideANearlyFullImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder larger than a disc, split by weigher -split: each disc folder, holding pieces under
+// the folders b.bat made for them (some deep, some sharing their folder), still fits the
+// builders' images within the sizes weigher gave its pieces.
+TEST(DiscFit, PiecesOfASplitFolderFitWithTheirFolders) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    e2e::scratch_folder f;
+    std::mt19937 random(2019);
+    std::vector<std::string> folders = {"library"};
+    for (int i = 0; i < 24; ++i) {
+        // Deep chains and wide ones: every folder below one drawn from those made so far.
+        std::string parent = folders[random() % folders.size()];
+        std::string name = parent + "/" + (i % 3 == 0 ? "\xe5\xb9\xb4 event " : "folder ") +
+                           std::to_string(i) + std::string(random() % 40, 'x');
+        folders.push_back(name);
+    }
+    for (const std::string& folder : folders) ASSERT_EQ(mkdir(f.at(folder).c_str(), 0755), 0);
+    for (int i = 0; i < 400; ++i) {
+        std::string path = folders[random() % folders.size()] + "/IMG_" + std::to_string(i) +
+                           (i % 7 == 0 ? std::string(60, 'n') : "") + ".jpg";
+        f.write(path, "");
+        ASSERT_EQ(truncate(f.at(path).c_str(), static_cast<off_t>(random() % 400000)), 0);
+    }
+    const int64_t capacity = 12000000;
+    ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+    e2e::run_result weighed =
+        e2e::run_program("weigher", {"-c", std::to_string(capacity), "-split"}, f.path());
+    ASSERT_EQ(weighed.status, 0) << weighed.err;
+    std::map<std::string, int64_t> sizes = size_list_sizes(f.read("sizelist.txt"));
+    ASSERT_GT(sizes.size(), 3u);
+    ASSERT_EQ(
+        e2e::run_program("deal", {"-s", std::to_string(capacity), "-t", "1"}, f.path()).status, 0);
+    ASSERT_EQ(e2e::run_program("movegen", {}, f.path()).status, 0);
+    ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
+
+    std::map<int, int64_t> weighed_bytes;
+    int disc = 0;
+    std::string c1 = f.read("c1.txt");
+    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
+        end = c1.find("\r\n", start);
+        std::string line = c1.substr(start, end - start);
+        if (line.empty())
+            ++disc;
+        else
+            weighed_bytes[disc] += sizes[line];
+    }
+    ASSERT_GT(weighed_bytes.size(), 1u);
+    for (const referee& r : referees) {
+        int64_t room = room_of(r);
+        ASSERT_GT(room, 0) << r.command;
+        for (const auto& [d, bytes] : weighed_bytes) {
+            int64_t real = print_size(r, f.at(std::to_string(d)));
+            SCOPED_TRACE(std::string(r.layout) + " disc " + std::to_string(d));
+            ASSERT_GT(real, 0);
+            EXPECT_LE(real, bytes / 2048 + room) << "weigher sized a piece short";
+        }
+    }
+}
+
+}  // namespace

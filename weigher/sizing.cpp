@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "entry_problem.h"
 #include "error_places.h"
 #include "joliet.h"
 #include "ko_error.h"
@@ -39,7 +40,12 @@ void progress_meter::count_entry() {
 
 namespace {
 
-[[noreturn]] void entry_unreadable(const std::string& path) {
+// Notes the entry for the report where the request gathers problems; else raises the error.
+void entry_unreadable(const measure_request& request, const std::string& path) {
+    if (request.unreadable != nullptr) {
+        request.unreadable->push_back({path, &texts::unreadable_entry, 0, 0});
+        return;
+    }
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", path.c_str());
     throw ko_error(texts::entry_unreadable.sjis, place::weigher::source,
@@ -65,8 +71,10 @@ void measure_folder(const std::string& path, const measure_request& request, int
     std::vector<std::string> names;
     {
         open_folder folder(path);
-        if (folder.dir == nullptr)
-            entry_unreadable(path);
+        if (folder.dir == nullptr) {
+            entry_unreadable(request, path);
+            return;
+        }
         std::string name;
         while (platform::read_directory(folder.dir, name)) {
             if (!is_dot_name(name))
@@ -101,9 +109,11 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
                             bool udf_relocated, progress_meter& progress, int32_t joliet_parent) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
-    if (info.error != 0)
-        entry_unreadable(path);
     measured_entry m;
+    if (info.error != 0) {
+        entry_unreadable(request, path);
+        return m;
+    }
     m.entry.name = name;
     m.entry.joliet_path = (joliet_parent > 0 ? joliet_parent + 1 : 0) +
                           joliet::fewest_characters(static_cast<int64_t>(name.size()));
@@ -128,7 +138,8 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
             m.entry.kind = disc_kind::file;
             break;
         case platform::entry_kind::missing:
-            entry_unreadable(path);
+            entry_unreadable(request, path);
+            return m;
     }
     if (request.iso)
         m.iso = leaf_size(disc_layout::iso, m.entry);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "disc_entry.h"
 #include "disc_layout.h"
@@ -30,11 +31,16 @@ class progress_meter {
     int32_t last_shown_ms;
 };
 
+struct entry_problem;
+
 // What to measure: bytes in blocks of `block`, and the disc layouts wanted.
 struct measure_request {
     int64_t block = 2048;
     bool iso = false;
     bool udf = false;
+    // Where set, an entry that cannot be examined is added here and measuring goes on (its size
+    // then means nothing: the run is to end with the report); else it raises the error at once.
+    std::vector<entry_problem>* unreadable = nullptr;
 };
 
 // One entry measured: as the disc sees it, in blocks, and below the top folder per layout.

@@ -14,10 +14,15 @@ struct weigher_options {
     weigher_fs fs = weigher_fs::any;
     int64_t block_size = 2048;
     bool sha256_lists = false;  // -sums sha256: sizes carry their SHA256SUMS lines
+    // With a capacity (-c BYTES), every entry larger than it is named in one report before the
+    // size list is written; with -split a folder larger than it is listed by its entries.
+    int64_t capacity = 0;
+    bool split = false;
 };
 
-// Reads `weigher [-fs LAYOUT] [-b N] [-sums sha256]`; false when the command line is not accepted,
-// including a disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
+// Reads `weigher [-fs LAYOUT] [-b N] [-sums sha256] [-c BYTES [-split]]`; false when the command
+// line is not accepted, including a disc layout with a block other than 2048 (a disc's sectors
+// are 2048 bytes) and -split without a capacity.
 bool parse_weigher_options(int argc, char** argv, weigher_options& options);
 
 // Writes the usage text on `out`.
@@ -25,5 +30,6 @@ void print_weigher_usage(std::FILE* out = stderr);
 
 // Measures every entry of filelist.txt and puts sizelist.txt in place. Raises the weigher's
 // ko_error for an unreadable file list, an entry that is missing, cannot be examined or cannot
-// be named in the size list, and a size list that cannot be written.
+// be named in the size list, entries the discs cannot carry (all named first), and a size list
+// that cannot be written.
 void run_weigher(const weigher_options& options);
