@@ -62,6 +62,13 @@ extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
 extern const fixed_text size_list_create;
 extern const fixed_text size_list_write;
+extern const fixed_text joliet_name_clash;
+extern const fixed_text iso_names_exhausted;
+extern const fixed_text link_target_too_long;
+extern const fixed_text link_part_too_long;
+extern const fixed_text link_target_stalls;
+extern const fixed_text link_target_nowhere;
+extern const fixed_text joliet_name_cut;
 extern const fixed_text dirscan_usage;
 extern const fixed_text movegen_usage;
 extern const fixed_text link_to_other_disc;  // movegen: link name, target, their discs

@@ -11,7 +11,8 @@ rem --split splits a folder larger than a disc at its entries, as deep as needed
 rem --help, --version. Every argument is checked, deal's by "deal --check", before anything
 rem is written. weigher is told the discs' capacity (deal's -s, a medium's name read through
 rem deal -m), so that every entry no disc can take is named in one report before the size
-rem list is written.
+rem list is written. The layout is iso unless told (the one mkimages.sh builds by default);
+rem it is recorded in .discdeal\layout.
 setlocal
 set "ko_here=%~dp0"
 set "ko_layout="
@@ -94,12 +95,13 @@ if exist 0\nul if exist b2.bat (
 )
 "%ko_here%dirscan.exe" %ko_excluded%
 if errorlevel 1 exit /b 1
-if defined ko_layout goto with_layout
-"%ko_here%weigher.exe"%ko_weigher_args%
-if errorlevel 1 exit /b 1
-goto run_deal
-:with_layout
+if not defined ko_layout set "ko_layout=iso"
 "%ko_here%weigher.exe" -fs "%ko_layout%"%ko_weigher_args%
+if errorlevel 1 exit /b 1
+rem The layout the sizes hold for, whole or not at all.
+if not exist .discdeal\nul mkdir .discdeal
+>.discdeal\layout.discdeal-tmp echo %ko_layout%
+move /y .discdeal\layout.discdeal-tmp .discdeal\layout >nul
 if errorlevel 1 exit /b 1
 :run_deal
 if defined ko_own goto deal_gathered

@@ -7,7 +7,10 @@
 # Leading options of its own, before deal's (deal has none that begin with "--", so no command
 # line that deal accepts changes meaning):
 #   --fs LAYOUT       the file system weigher sizes the entries for (iso, udf, any or bytes; see
-#                     weigher's usage); without it weigher runs with its default
+#                     weigher's usage); iso without it, the layout mkimages.sh builds by
+#                     default. It is recorded in .discdeal/layout, where mkimages.sh finds it.
+#   --charset NAME    the charset the names will be written in (as mkimages.sh --charset),
+#                     for weigher; without it each name is sized in its widest form
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
 #                     which are left out otherwise
@@ -57,8 +60,8 @@ take_folder_lock() {
 }
 
 usage() {
-  echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--split] [--exclude PATTERN]..."
-  echo "       [--keep-clutter] [deal's options...]"
+  echo "usage: $me [--fs iso|udf|any|bytes] [--charset NAME] [--catalog] [--split]"
+  echo "       [--exclude PATTERN]... [--keep-clutter] [deal's options...]"
 }
 usage_error() {
   usage >&2
@@ -70,6 +73,7 @@ quoted() {
 }
 
 layout=
+charset=
 catalog=no
 split=
 excluded=
@@ -88,6 +92,12 @@ while [ $# -gt 0 ]; do
           ;;
       esac
       layout=$2
+      shift 2
+      ;;
+    --charset)
+      [ -z "$charset" ] || break  # a second one goes to deal, which refuses it
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      charset=$2
       shift 2
       ;;
     --exclude)
@@ -187,13 +197,18 @@ fi
 extra=
 [ "$catalog" = no ] || extra="-sums sha256"
 [ -z "$capacity" ] || extra="$extra -c $capacity $split"
-if [ -n "$layout" ]; then
+[ -n "$layout" ] || layout=iso
+if [ -n "$charset" ]; then
   # shellcheck disable=SC2086
-  "$bin/weigher" -fs "$layout" $extra </dev/null
+  "$bin/weigher" -fs "$layout" -charset "$charset" $extra </dev/null
 else
   # shellcheck disable=SC2086
-  "$bin/weigher" $extra </dev/null
+  "$bin/weigher" -fs "$layout" $extra </dev/null
 fi
+# The layout the sizes hold for, whole or not at all.
+mkdir -p .discdeal
+printf '%s\n' "$layout" >.discdeal/layout.discdeal-tmp
+mv -f .discdeal/layout.discdeal-tmp .discdeal/layout
 if [ "$catalog" = yes ]; then
   # deal takes the last -s it is given: the capacity less the catalog's room goes last.
   "$bin/deal" "$@" -s "$capacity" </dev/null

@@ -5,7 +5,6 @@
 
 #include "entry_problem.h"
 #include "error_places.h"
-#include "joliet.h"
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
@@ -89,12 +88,14 @@ void measure_folder(const std::string& path, const measure_request& request, int
     int32_t udf_child = child_level(disc_layout::udf, udf_level, udf_moved);
     for (const std::string& name : names) {
         measured_entry c = measure_tree(path + "/" + name, name, request, iso_child, udf_child,
-                                        udf_moved, progress, m.entry.joliet_path);
+                                        udf_moved, progress);
         m.bytes += c.bytes;
         children.push_back(c.entry);
         iso_sizes.push_back(c.iso);
         udf_sizes.push_back(c.udf);
     }
+    if (request.problems != nullptr)
+        folder_problems(path, children, request.charset, *request.problems);
     if (request.iso)
         m.iso = folder_size(disc_layout::iso, m.entry, children, iso_sizes, iso_level, false);
     if (request.udf)
@@ -106,7 +107,7 @@ void measure_folder(const std::string& path, const measure_request& request, int
 
 measured_entry measure_tree(const std::string& path, const std::string& name,
                             const measure_request& request, int32_t iso_level, int32_t udf_level,
-                            bool udf_relocated, progress_meter& progress, int32_t joliet_parent) {
+                            bool udf_relocated, progress_meter& progress) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
     measured_entry m;
@@ -115,27 +116,30 @@ measured_entry measure_tree(const std::string& path, const std::string& name,
         return m;
     }
     m.entry.name = name;
-    m.entry.joliet_path = (joliet_parent > 0 ? joliet_parent + 1 : 0) +
-                          joliet::fewest_characters(static_cast<int64_t>(name.size()));
+    m.entry.udf_name = form_of(name, request.charset).udf_bytes;
     switch (info.kind) {
         case platform::entry_kind::file:
             m.entry.kind = disc_kind::file;
             m.entry.size = info.size;
             m.bytes = round_up_to_block(info.size, request.block);
+            if (info.names > 1 && request.linked != nullptr)
+                m.entry.linked_again = !request.linked->insert({info.volume, info.file}).second;
             break;
         case platform::entry_kind::link:
             m.entry.kind = disc_kind::link;
             m.bytes = round_up_to_block(info.size, request.block);
             if (request.iso || request.udf)
                 m.entry.target_known = platform::read_link(path.c_str(), m.entry.target);
+            if (request.problems != nullptr)
+                link_problems(path, m.entry, *request.problems);
             break;
         case platform::entry_kind::folder:
             m.entry.kind = disc_kind::folder;
             measure_folder(path, request, iso_level, udf_level, udf_relocated, progress, m);
             return m;
         case platform::entry_kind::other:
-            // A device or a pipe has no data, but the builders may still give it records.
-            m.entry.kind = disc_kind::file;
+            // A device or a pipe has no data, but the builders still give it records.
+            m.entry.kind = info.device ? disc_kind::device : disc_kind::file;
             break;
         case platform::entry_kind::missing:
             entry_unreadable(request, path);

@@ -118,7 +118,7 @@ class splitter {
         for (const std::string& name : names) {
             std::string child = path + "/" + name;
             measured_entry c = measure_tree(child, name, rules.request, below.iso, below.udf,
-                                            below.udf_relocated, progress, m.entry.joliet_path);
+                                            below.udf_relocated, progress);
             add(child, c, below);
         }
         chain.pop_back();

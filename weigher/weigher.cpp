@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,8 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false, capacity_given = false, sums_given = false;
+    bool fs_given = false, block_given = false, capacity_given = false, sums_given = false,
+         charset_given = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-split") == 0 && !options.split) {
             options.split = true;
@@ -85,6 +87,9 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
             if (!parse_layout(argv[++i], options.fs))
                 return false;
             fs_given = true;
+        } else if (std::strcmp(argv[i], "-charset") == 0 && !charset_given && argv[i + 1][0]) {
+            options.charset = charset_named(argv[++i]);
+            charset_given = true;
         } else if (std::strcmp(argv[i], "-c") == 0 && !capacity_given) {
             if (!parse_capacity(argv[++i], options.capacity))
                 return false;
@@ -116,6 +121,8 @@ void print_weigher_usage(std::FILE* out) {
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
+        "NAME is the charset the names are written in (mkimages.sh --charset, e.g. cp932,\n"
+        "utf-8); without it each name is sized in its widest form under any charset.\n"
         "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n"
         "-c BYTES names every entry larger than a disc of BYTES at once and writes no list;\n"
         "with -split a folder larger than that is listed by its entries (\"a/b\"), as deep as\n"
@@ -133,6 +140,10 @@ void run_weigher(const weigher_options& options) {
     request.iso = options.fs == weigher_fs::iso || options.fs == weigher_fs::any;
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
     request.unreadable = gather ? &problems : nullptr;
+    request.charset = options.charset;
+    std::vector<disc_problem> refusals;
+    if (request.iso || request.udf)
+        request.problems = &refusals;
     // Every entry is measured before any is sized: the top folder's identifiers depend on all.
     std::vector<measured_entry> entries;
     {
@@ -148,12 +159,29 @@ void run_weigher(const weigher_options& options) {
                 throw ko_error(texts::unusable_name.sjis, place::weigher::source,
                                place::weigher::unusable_name);
             }
-            if (!name.empty())
-                entries.push_back(measure_tree(name, name, request, 2, 2, false, progress));
+            if (name.empty())
+                continue;
+            // Names of one file inside one entry share its data; entries may go to different
+            // discs, so each keeps its own.
+            std::set<std::pair<uint64_t, uint64_t>> linked;
+            if (request.iso || request.udf)
+                request.linked = &linked;
+            entries.push_back(measure_tree(name, name, request, 2, 2, false, progress));
+            request.linked = nullptr;
         }
     }
     std::vector<disc_entry> top;
     for (const measured_entry& m : entries) top.push_back(m.entry);
+    if (request.problems != nullptr) {
+        folder_problems("", top, options.charset, refusals);
+        // The iso layout writes Joliet long names: a name longer still is cut there.
+        warn_of_cut_names(refusals, request.iso);
+        for (const disc_problem& p : refusals)
+            if (stops_layouts(p, request.iso, request.udf))
+                problems.push_back({p.name, p.what, 0, 0});
+        // A split folder's pieces are measured again: their refusals are known already.
+        request.problems = nullptr;
+    }
     std::vector<int32_t> identifiers = identifiers_of(top);
     split_rules rules;
     rules.fs = options.fs;
