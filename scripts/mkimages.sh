@@ -1,13 +1,17 @@
 #!/bin/sh
 # Makes one disc image per disc folder after "runbat b.bat": folder 0 becomes disc0.iso with the
-# volume label DISC0, and so on. Each image is checked against the medium the discs were packed
+# volume label LABEL_0 (the set's label, see disclabel.sh), and so on. The files kept for disc N
+# in .discdeal/disc/N/ (its checksum list and the set's catalog) go onto the root of its image,
+# never into the folder; the iso layout records an MD5 of every file and of the session. Each image is checked against the medium the discs were packed
 # for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
 # replaced. The layout is iso (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
-# Shift-JIS names needs --charset cp932 for udf.
+# Shift-JIS names needs --charset cp932 for udf. --check of the iso layout builds each image
+# without keeping it (reading every file): the builder's quick -print-size leaves out the room
+# of the MD5 recording.
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +20,7 @@ bin=$(cd "$(dirname "$0")" && pwd)
 say() { printf '%s\n' "$*"; }
 
 usage() {
-  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] MEDIUM" >&2
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL] MEDIUM" >&2
   say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
   exit 2
 }
@@ -26,6 +30,7 @@ layout=iso
 out=.
 charset=
 medium=
+label=
 while [ $# -gt 0 ]; do
   case $1 in
     --check) check=yes ;;
@@ -42,6 +47,11 @@ while [ $# -gt 0 ]; do
     --charset)
       [ $# -ge 2 ] || usage
       charset=$2
+      shift
+      ;;
+    --label)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage
+      label=$2
       shift
       ;;
     -*) usage ;;
@@ -79,18 +89,36 @@ if [ "$check" = no ] && [ ! -d "$out" ]; then
   exit 1
 fi
 
+# A name as a graft point takes it: '\\' and '=' escaped.
+graft_escape() { printf '%s' "$1" | sed 's/[\\=]/\\&/g'; }
+
 # The builder with the layout's options for disc folder $1 and any further options: the image
 # goes to standard output (and the builder's progress to standard error), or with -print-size
-# its size in sectors. It ends in exec, so that a signal reaches the builder itself: call it
-# only in a subshell.
+# its size in sectors. Every file of .discdeal/disc/$1/ is added to the image's root, first on
+# the disc (a disc cut short keeps its lists). It ends in exec, so that a signal reaches the
+# builder itself: call it only in a subshell.
 build() {
   folder=$1
   shift
   [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  set -- -V "${label}_$folder" "$@" -graft-points "$folder"
+  weights=
+  for extra in ".discdeal/disc/$folder"/*; do
+    [ -f "$extra" ] || continue
+    name=$(graft_escape "${extra##*/}")
+    set -- "$@" "/$name=$(graft_escape "$extra")"
+    weights=yes
+  done
   if [ "$layout" = iso ]; then
-    exec xorriso -as mkisofs -iso-level 3 -R -J -V "DISC$folder" "$@" "$folder"
+    # Sort weights take the names as they are on the disc.
+    if [ -n "$weights" ]; then
+      for extra in ".discdeal/disc/$folder"/*; do
+        [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
+      done
+    fi
+    exec xorriso -as mkisofs -iso-level 3 -R -J --md5 "$@"
   else
-    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V "DISC$folder" "$@" "$folder"
+    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size "$@"
   fi
 }
 
@@ -101,6 +129,17 @@ image_of() {
 
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
+if [ -n "$label" ]; then
+  label=$("$bin/disclabel.sh" --discs "$discs" --label "$label") || exit 2
+else
+  label=$("$bin/disclabel.sh" --discs "$discs") || exit 2
+fi
+say "$me: set label $label: volume labels ${label}_0 to ${label}_$((discs - 1))" >&2
+if [ ! -d .discdeal/disc ]; then
+  say "$me: no .discdeal/disc here (catalog make writes it): the images carry no checksum list or catalog" >&2
+fi
+[ "$layout" = iso ] ||
+  say "$me: genisoimage records no MD5 checksums: the udf images carry none" >&2
 
 # Refuse before anything is written when any image is there already.
 if [ "$check" = no ]; then
@@ -123,7 +162,7 @@ fi
 log=$(mktemp)
 partial=
 child=
-trap 'rm -f "$log"; [ -z "$partial" ] || rm -f "$partial"' EXIT
+trap 'rm -f "$log" "$log.status"; [ -z "$partial" ] || rm -f "$partial"' EXIT
 trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 130' INT TERM HUP
 too_large=
 failed=
@@ -133,10 +172,18 @@ while [ "$disc" -lt "$discs" ]; do
   used=
   if [ "$check" = yes ]; then
     say "$me: disc $disc: measuring folder $disc" >&2
-    if used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then :; else
-      cat "$log" >&2
+    if [ "$layout" = iso ]; then
+      # The whole image, counted and dropped; the builder's status through a file.
+      bytes=$( ( (build "$disc") 2>"$log" || echo failed >"$log.status") | wc -c)
+      if [ -f "$log.status" ]; then
+        rm -f "$log.status"
+      else
+        used=$((bytes / 2048))
+      fi
+    elif used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then :; else
       used=
     fi
+    [ -n "$used" ] || cat "$log" >&2
   else
     say "$me: disc $disc: writing $image" >&2
     # Made empty first and only if it is not there (noclobber): it is ours from then on.

@@ -1,0 +1,348 @@
+#!/bin/sh
+# Checks a disc of a split: a drive, an image file or a mounted folder. Every file is read back
+# and compared with the checksum list the disc carries (SHA256SUMS on its root, in sha256sum's
+# format); a drive or an image is also checked by xorriso against the MD5 of every file it
+# recorded when the disc was written. It names every file that differs, is missing, is extra
+# or cannot be read, and ends with status 0 only when all match (1 when not, 2 for a command
+# line it does not take). Progress, with bytes and the time left, goes to standard error.
+set -eu
+me=checkdisc.sh
+version=@PROJECT_VERSION@
+export LC_ALL=C
+
+say() { printf '%s\n' "$*"; }
+
+usage() {
+  say "usage: $me SOURCE"
+  say "  SOURCE: a folder (a mounted disc), an image file, or a drive (/dev/sr0, stdio:FILE)"
+}
+
+source=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --help)
+      usage
+      exit 0
+      ;;
+    --version)
+      say "$me $version"
+      exit 0
+      ;;
+    --)
+      [ $# -eq 2 ] && [ -z "$source" ] || {
+        usage >&2
+        exit 2
+      }
+      source=$2
+      shift
+      ;;
+    -*)
+      usage >&2
+      exit 2
+      ;;
+    *)
+      if [ -n "$source" ]; then
+        usage >&2
+        exit 2
+      fi
+      source=$1
+      ;;
+  esac
+  shift
+done
+if [ -z "$source" ]; then
+  usage >&2
+  exit 2
+fi
+
+if [ -d "$source" ]; then
+  kind=folder
+elif [ -f "$source" ]; then
+  kind=image
+  case $source in
+    /*) drive=stdio:$source ;;
+    *) drive=stdio:$PWD/$source ;;
+  esac
+else
+  kind=drive
+  drive=$source
+fi
+if [ "$kind" != folder ] && ! command -v xorriso >/dev/null 2>&1; then
+  say "$me: xorriso is not installed (apt-get install xorriso)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM HUP
+
+# Names travel between the steps in one form: every byte below 32, DEL and '\' as \ooo, so
+# that a name is one field of one line whatever it holds.
+lib='
+function init(   i) {
+  for (i = 1; i < 256; i++) ord[sprintf("%c", i)] = i
+  special = "[" sprintf("%c", 1) "-" sprintf("%c", 31) sprintf("%c", 127) "\\\\]"
+}
+function enc(s,   out, i, c) {
+  if (s !~ special) return s
+  out = ""
+  for (i = 1; i <= length(s); i++) {
+    c = substr(s, i, 1)
+    if (ord[c] < 32 || ord[c] == 127 || c == "\\") out = out sprintf("\\%03o", ord[c])
+    else out = out c
+  }
+  return out
+}
+function dec(s,   out, at) {
+  out = ""
+  while ((at = index(s, "\\")) > 0) {
+    out = out substr(s, 1, at - 1) sprintf("%c", octal(substr(s, at + 1, 3)))
+    s = substr(s, at + 4)
+  }
+  return out s
+}
+function octal(d) {
+  return (substr(d, 1, 1) + 0) * 64 + (substr(d, 2, 1) + 0) * 8 + substr(d, 3, 1)
+}
+# A name as xorriso prints it with -backslash_codes encode_output: pieces in single quotes,
+# a quote as "'"'"'", escapes inside.
+function unquote(s,   out, i, c, e, q) {
+  out = ""
+  q = 0
+  for (i = 1; i <= length(s); i++) {
+    c = substr(s, i, 1)
+    if (c == "\047" && q != 2) { q = q ? 0 : 1; continue }
+    if (c == "\"" && q != 1) { q = q ? 0 : 2; continue }
+    if (c == "\\" && q == 1) {
+      e = substr(s, ++i, 1)
+      if (e ~ /[0-7]/) { c = sprintf("%c", octal(substr(s, i, 3))); i += 2 }
+      else if (e == "n") c = "\n"
+      else if (e == "t") c = "\t"
+      else if (e == "r") c = "\r"
+      else if (e == "a") c = sprintf("%c", 7)
+      else if (e == "b") c = sprintf("%c", 8)
+      else if (e == "v") c = sprintf("%c", 11)
+      else if (e == "f") c = sprintf("%c", 12)
+      else if (e == "e") c = sprintf("%c", 27)
+      else c = e
+    }
+    out = out c
+  }
+  return out
+}
+# A path of the disc as the lists hold it: no leading "./" or "/".
+function relative(p) {
+  sub(/^\.\//, "", p)
+  sub(/^\/+/, "", p)
+  return p
+}
+'
+
+problems=$work/problems  # one line each: what, then the name in the one form
+: >"$problems"
+
+# The disc's list, as "sha256<TAB>name" lines in $work/expected.
+sums=
+if [ "$kind" = folder ]; then
+  [ -f "$source/SHA256SUMS" ] && sums=$source/SHA256SUMS
+else
+  if xorriso -md5 off -osirrox on -indev "$drive" -extract /SHA256SUMS "$work/SHA256SUMS" \
+    >"$work/log" 2>&1 && [ -f "$work/SHA256SUMS" ]; then
+    sums=$work/SHA256SUMS
+  elif grep -q 'Cannot acquire drive\|Cannot read ISO image tree\|not a known' "$work/log"; then
+    cat "$work/log" >&2
+    say "$me: cannot read $source" >&2
+    exit 1
+  fi
+fi
+if [ -n "$sums" ]; then
+  awk "$lib"'
+    BEGIN { init() }
+    $0 == "" { next }
+    {
+      line = $0
+      escaped = substr(line, 1, 1) == "\\"
+      if (escaped) line = substr(line, 2)
+      hash = tolower(substr(line, 1, 64))
+      mark = substr(line, 65, 2)
+      name = substr(line, 67)
+      if (hash !~ /^[0-9a-f]+$/ || length(hash) != 64 || (mark != "  " && mark != " *") ||
+          name == "") {
+        print "bad list line\t" NR > problems
+        next
+      }
+      if (escaped) {
+        out = ""
+        while ((at = index(name, "\\")) > 0) {
+          e = substr(name, at + 1, 1)
+          out = out substr(name, 1, at - 1) (e == "n" ? "\n" : e == "r" ? "\r" : e)
+          name = substr(name, at + 2)
+        }
+        name = out name
+      }
+      print hash "\t" enc(relative(name))
+    }' problems="$problems" "$sums" >"$work/expected"
+else
+  : >"$work/expected"
+  if [ "$kind" = folder ]; then
+    say "$me: $source holds no SHA256SUMS: nothing to check its files against" >&2
+    exit 1
+  fi
+  say "$me: the disc carries no SHA256SUMS: only the MD5 checksums xorriso recorded are checked" >&2
+fi
+
+# The disc's files, as "size<TAB>name" lines in $work/actual; its own list is no file of it.
+if [ "$kind" = folder ]; then
+  (cd "$source" && find . -type f -printf '%s\t%P\0') | awk "$lib"'
+    BEGIN { init(); RS = "\0" }
+    {
+      tab = index($0, "\t")
+      name = substr($0, tab + 1)
+      if (name != "SHA256SUMS") print substr($0, 1, tab - 1) "\t" enc(name)
+    }' >"$work/actual"
+else
+  xorriso -md5 off -indev "$drive" -backslash_codes encode_output \
+    -find / -type f -exec report_lba -- >"$work/lba" 2>"$work/log" || :
+  # A disc cut short: the file system says it is larger than what can be read.
+  sed -n 's/.*ISO image size \([0-9]*\)s larger than readable size \([0-9]*\)s.*/\1 \2/p' \
+    "$work/log" | while read -r size readable; do
+    printf 'cut short\tonly %s of its %s sectors can be read\n' "$readable" "$size" >>"$problems"
+  done
+  awk "$lib"'
+    BEGIN { init() }
+    /^File data lba:/ {
+      split($0, f, ",")
+      if (f[1] !~ /: *0 *$/) next  # the further extents of a large file
+      name = relative(unquote(substr($0, index($0, "\047"))))
+      size = f[4] + 0
+      if (name != "SHA256SUMS") print size "\t" enc(name)
+    }' "$work/lba" >"$work/actual"
+fi
+
+# The files both lists hold, in the list's order: "sha256<TAB>size<TAB>name".
+awk -F '\t' '
+  FILENAME == ARGV[1] { size[$2] = $1; next }
+  ($2 in size) { print $1 "\t" size[$2] "\t" $2 }
+' "$work/actual" "$work/expected" >"$work/present"
+
+# Progress on standard error as verdicts come in, one a line in the order of
+# $work/present: bytes done and the time left, every two seconds at most.
+progress() {
+  awk -v me="$me" -F '\t' '
+    function now(   t) { "date +%s" | getline t; close("date +%s"); return t }
+    FILENAME == ARGV[1] { size[FNR] = $2; total += $2; next }
+    FNR == 1 { start = shown = now() }
+    {
+      print
+      done += size[FNR]
+      if (FNR % 32 && size[FNR] < 67108864) next
+      t = now()
+      if (t - shown < 2) next
+      shown = t
+      printf "%s: %.1f of %.1f MB read, about %d s left\n", me, done / 1e6, total / 1e6,
+        (t - start) * (total - done) / (done > 0 ? done : 1) > "/dev/stderr"
+    }' "$work/present" -
+}
+
+# Each present file read from the disc and its SHA-256 compared: "ok", "differs" or
+# "unreadable" lines in the order of $work/present.
+if [ "$kind" = folder ]; then
+  # sha256sum -c on the present files, in sha256sum's own escaping: one verdict a line.
+  awk "$lib"'
+    BEGIN { init(); FS = "\t" }
+    {
+      name = dec($3)
+      if (name ~ /[\\\n\r]/) {
+        gsub(/\\/, "\\\\", name); gsub(/\n/, "\\n", name); gsub(/\r/, "\\r", name)
+        printf "\\"
+      }
+      print $1 "  " name
+    }' "$work/present" >"$work/check"
+  (cd "$source" && sha256sum -c "$work/check" 2>/dev/null || :) | awk '
+    / FAILED open or read$/ { print "unreadable"; next }
+    / OK$/ { print "ok"; next }
+    { print "differs" }' | progress >"$work/verdicts"
+else
+  # Batches of files, each its own xorriso run: a line "@" before each file, then xorriso's
+  # words on reading it and the SHA-256 of what it read.
+  hasher=$(command -v sha256sum)
+  awk "$lib"'BEGIN { init(); FS = "\t" } { printf "/%s%c", dec($3), 0 }' "$work/present" |
+    xargs -0 -r -n 500 sh -c '
+      drive=$1
+      hasher=$2
+      shift 2
+      for path; do
+        set -- "$@" -print @ -concat pipe + "$hasher" + "$path" --
+        shift
+      done
+      exec xorriso -md5 off -abort_on NEVER -osirrox on -iso_rr_pattern off -indev "$drive" \
+        "$@" 2>&1' sh "$drive" "$hasher" |
+    awk -F '\t' '
+      function verdict() {
+        if (n) print failed || hash == "" ? "unreadable" : hash == want[n] ? "ok" : "differs"
+        failed = 0
+        hash = ""
+      }
+      FILENAME == ARGV[1] { want[FNR] = $1; next }
+      $0 == "@" { verdict(); n++; next }
+      !n { next }
+      length($0) == 67 && / -$/ && hash == "" { hash = substr($0, 1, 64); next }
+      / : (SORRY|FAILURE|FATAL|ABORT) : / { failed = 1 }
+      END { verdict() }
+    ' "$work/present" - | progress >"$work/verdicts"
+fi
+
+# xorriso's own check of the MD5 of every file it recorded when writing the disc.
+if [ "$kind" != folder ]; then
+  xorriso -md5 on -indev "$drive" -backslash_codes encode_output -check_md5_r SORRY / -- \
+    >"$work/md5" 2>"$work/log" || :
+  if grep -q 'Cannot read ISO image tree\|MD5 checksum array appears damaged' "$work/log"; then
+    printf 'no MD5\t%s\n' "its MD5 records cannot be read (damaged or cut short)" >>"$problems"
+  elif grep -q 'Not a single file with MD5' "$work/md5" "$work/log"; then
+    # Images of the UDF bridge have none: their builder does not record them.
+    if [ -z "$sums" ]; then
+      say "$me: $source carries neither SHA256SUMS nor MD5 checksums: nothing to check" >&2
+      exit 1
+    fi
+    say "$me: the disc carries no MD5 checksums: only its SHA256SUMS is checked" >&2
+  fi
+  awk "$lib"'
+    BEGIN { init() }
+    /^MD5 MISMATCH: / { print "md5\t" enc(relative(unquote(substr($0, 15)))) }
+  ' "$work/md5" >>"$problems"
+fi
+
+# The report: every file named once, with what is wrong with it.
+awk "$lib"'
+  BEGIN { init(); FS = "\t" }
+  part == 1 { listed[$2] = 1; next }
+  part == 2 { on_disc[$2] = 1; if (sums && !($2 in listed)) extra[++extras] = $2; next }
+  part == 3 { if ($2 in on_disc) present[++n] = $2; else missing[++lost] = $2; next }
+  part == 4 {
+    if ($0 == "differs") bad(present[FNR], "differs from its checksum")
+    else if ($0 == "unreadable") bad(present[FNR], "cannot be read")
+    next
+  }
+  $1 == "md5" { bad($2, "differs from its MD5 recorded on the disc"); next }
+  $1 == "bad list line" { say("SHA256SUMS: line " $2 " is not a checksum line"); next }
+  { say("the disc: " $2) }
+  function bad(name, why) {
+    if ((name, why) in told) return
+    told[name, why] = 1
+    say(name ": " why)
+  }
+  function say(text) { print text; problems++ }
+  END {
+    for (i = 1; i <= lost; i++) say(missing[i] ": missing")
+    for (i = 1; i <= extras; i++) say(extra[i] ": extra (not in SHA256SUMS)")
+    exit problems > 0
+  }
+' sums="${sums:+1}" part=1 "$work/expected" part=2 "$work/actual" part=3 "$work/expected" \
+  part=4 "$work/verdicts" part=5 "$problems" && status=0 || status=1
+files=$(wc -l <"$work/present")
+if [ "$status" -eq 0 ]; then
+  say "$me: $source: all $files files match"
+else
+  say "$me: $source: does not match (see above)" >&2
+fi
+exit "$status"
