@@ -80,7 +80,7 @@ case $only in
     fi
     ;;
 esac
-if [ "$yes" = no ] && ! { : </dev/tty; } 2>/dev/null; then
+if [ "$yes" = no ] && ! (exec </dev/tty) 2>/dev/null; then
   say "$me: no terminal to ask on: with --yes it asks nothing and writes to the media in place" >&2
   exit 2
 fi
@@ -186,7 +186,7 @@ burn() {
   printf '%s\t%s\twritten\t%s\t%s\n' "$disc" "${label}_$disc" "$(date '+%Y-%m-%d %H:%M')" \
     "$at" >>"$record"
   say "$me: disc $disc: reading it back" >&2
-  if ! "$bin/checkdisc.sh" "$at"; then
+  if ! "$bin/checkdisc.sh" "$at" >&2; then
     printf '%s\t%s\tcheck failed\n' "$disc" "${label}_$disc" >>"$record"
     say "$me: disc $disc: the disc read back does not match: see above" >&2
     return 1
