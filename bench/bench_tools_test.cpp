@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bounds.h"
-#include "lower_bounds.h"
 #include "packing_check.h"
 #include "size_families.h"
+#include "solvers/lower_bounds.h"
 
 namespace {
 

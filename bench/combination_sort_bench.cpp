@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "exchange.h"
-#include "first_fit.h"
 #include "fixtures.h"
+#include "search/exchange.h"
+#include "search/first_fit.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // growing size, and one whole trial (first fit, then exchanges until no level helps).
 #include <benchmark/benchmark.h>
 
-#include "exchange.h"
-#include "first_fit.h"
 #include "fixtures.h"
 #include "platform.h"
+#include "search/exchange.h"
+#include "search/first_fit.h"
 
 namespace {
 
@@ -92,8 +92,7 @@ void one_trial(benchmark::State& state, const char* family) {
     const ko_array<file_group>& groups = bench::group_list_of(family, uint64_t(state.range(0)));
     uint32_t disc_count = 0;
     for (auto _ : state) {
-        deal_settings settings;
-        settings.time_limit_ms = 0;
+        exchange_rules settings;
         ko_array<disc> discs;
         ko_array<combination_cache> caches;
         ko_array<uint32_t> settled;

@@ -2,8 +2,8 @@
 // group looks at many discs) and videos (two or three groups per disc).
 #include <benchmark/benchmark.h>
 
-#include "first_fit.h"
 #include "fixtures.h"
+#include "search/first_fit.h"
 
 namespace {
 

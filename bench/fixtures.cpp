@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/size_list.h"
 #include "size_families.h"
-#include "size_list.h"
 
 namespace bench {
 namespace {

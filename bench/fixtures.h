@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "packing.h"
+#include "model/packing.h"
 
 namespace bench {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "lower_bounds.h"
+#include "solvers/lower_bounds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fixtures.h"
-#include "size_list.h"
+#include "model/size_list.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "bounds.h"
 #include "ko_error.h"
-#include "lower_bounds.h"
-#include "lp_bound.h"
 #include "packing_check.h"
 #include "size_families.h"
+#include "solvers/lower_bounds.h"
+#include "solvers/lp_bound.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ int bounds(int argc, char** argv) {
             // The sizes rounded into 512 classes, as the mode takes them, with a quarter of the
             // work, then up to 2,048 sizes: the rounded relaxation can end sooner and higher.
             lp = lp_lower_bound(lp_bound_job{sizes, n, capacity, best, UINT32_MAX,
-                                             uint64_t(lp_work) / 4, 512, nullptr, 0, 0});
+                                             uint64_t(lp_work) / 4, 512, time_budget()});
             lp = lp_lower_bound(lp_bound_job{sizes, n, capacity, lp, UINT32_MAX, uint64_t(lp_work),
-                                             2048, nullptr, 0, 0});
+                                             2048, time_budget()});
         }
     } catch (const ko_error& e) {
         std::fprintf(stderr, "sizelist_gen: no memory for the bounds (%s %u)\n", e.source_file,

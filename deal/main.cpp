@@ -1,9 +1,9 @@
 // deal: packs the groups of a size list onto as few discs as possible and writes the
 // assignment (c1.txt) and the report (c2.txt).
-#include "command_line.h"
 #include "error_report.h"
 #include "platform.h"
-#include "run.h"
+#include "program/command_line.h"
+#include "program/run.h"
 
 int main(int argc, char** argv) {
     platform::init_console();

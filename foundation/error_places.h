@@ -75,4 +75,19 @@ constexpr uint32_t size_list_write = 31;
 constexpr uint32_t size_list_replace = 32;  // the finished list cannot take the old one's place
 }  // namespace weigher
 
+namespace catalog {
+constexpr const char* source = "catalog";
+constexpr uint32_t assignment_open = 10;  // no c1.txt
+constexpr uint32_t file_list_open = 11;   // no filelist.txt
+constexpr uint32_t entry_missing = 12;    // an entry of c1.txt is not in its disc folder
+constexpr uint32_t folder_unreadable = 13;
+constexpr uint32_t file_unreadable = 14;
+constexpr uint32_t bad_label = 15;
+constexpr uint32_t catalog_exists = 16;  // a set of that label has its catalog here already
+constexpr uint32_t write_failed = 17;
+constexpr uint32_t catalog_unreadable = 20;  // a catalog given to the finder
+constexpr uint32_t catalog_malformed = 21;
+constexpr uint32_t no_catalog = 22;
+}  // namespace catalog
+
 }  // namespace place

@@ -233,25 +233,34 @@ class ko_value_array {
         allocated = used = other.used;
     }
 
-    ko_value_array& operator=(const ko_value_array&) = delete;
+    // A copy of the other's values; the storage grows as append's does.
+    ko_value_array& operator=(const ko_value_array& other) {
+        if (this != &other)
+            assign(other.items, other.used);
+        return *this;
+    }
 
     ~ko_value_array() { ko_release(items); }
 
     uint32_t append(T value) {
-        if (allocated < used + 1) {
-            uint32_t capacity = ko_detail::grown_capacity(allocated, used + 1);
-            T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
-            if (grown == nullptr) {
-                throw ko_error(1, place::ko_array::source, place::ko_array::value_append);
-            }
-            if (used != 0)
-                std::memcpy(grown, items, sizeof(T) * used);
-            ko_release(items);
-            items = grown;
-            allocated = capacity;
-        }
+        reserve(used + 1);
         items[used] = value;
         return ++used;
+    }
+
+    // Replaces the values by `n` copies of `value`.
+    void fill(T value, uint32_t n) {
+        reserve(n);
+        for (uint32_t i = 0; i < n; ++i) items[i] = value;
+        used = n;
+    }
+
+    // Replaces the values by the `n` values from `values`.
+    void assign(const T* values, uint32_t n) {
+        reserve(n);
+        if (n != 0)
+            std::memmove(items, values, sizeof(T) * n);
+        used = n;
     }
 
     // Removes the value at `index`; later values move down. An index past the end changes nothing.
@@ -271,6 +280,21 @@ class ko_value_array {
     const T& operator[](uint32_t index) const { return items[index]; }
 
   private:
+    // Room for at least n values, the ones held kept.
+    void reserve(uint32_t n) {
+        if (allocated >= n)
+            return;
+        uint32_t capacity = ko_detail::grown_capacity(allocated, n);
+        T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
+        if (grown == nullptr)
+            throw ko_error(1, place::ko_array::source, place::ko_array::value_append);
+        if (used != 0)
+            std::memcpy(grown, items, sizeof(T) * used);
+        ko_release(items);
+        items = grown;
+        allocated = capacity;
+    }
+
     T* items;
     uint32_t allocated;
     uint32_t used;

@@ -145,6 +145,36 @@ TEST_F(KoArray, CopiesAreExactlyTheCountThenDouble) {
     EXPECT_EQ(v_copied[2], 2u);
 }
 
+// The whole-array writes of a value array: assignment, fill and assign replace every value, the
+// storage growing only when it must, and an array assigned from itself stays as it was.
+TEST_F(KoArray, ValueArrayAssignFillAndCopyReplaceTheValues) {
+    ko_value_array<uint32_t> v;
+    v.fill(7, 5);
+    EXPECT_EQ(v.count(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(v[i], 7u);
+    const uint32_t grown = v.capacity();
+    v.fill(1, 2);
+    EXPECT_EQ(v.count(), 2u);
+    EXPECT_EQ(v.capacity(), grown);
+    const uint32_t values[] = {4, 5, 6};
+    v.assign(values, 3);
+    EXPECT_EQ(v.count(), 3u);
+    EXPECT_EQ(v[2], 6u);
+    ko_value_array<uint32_t> other;
+    other.fill(9, 10);
+    other = v;
+    EXPECT_EQ(other.count(), 3u);
+    EXPECT_EQ(other[0], 4u);
+    other = other;
+    EXPECT_EQ(other.count(), 3u);
+    EXPECT_EQ(other[1], 5u);
+    ko_value_array<uint32_t> empty;
+    other = empty;
+    EXPECT_EQ(other.count(), 0u);
+    v.fill(3, 0);
+    EXPECT_EQ(v.count(), 0u);
+}
+
 TEST_F(KoArray, CopiesAreDeep) {
     ko_array<ko_string> names;
     names.append(ko_string("a"));

@@ -11,6 +11,7 @@
 #include "ko_error.h"
 #include "size_list_writer.h"
 #include "sizing.h"
+#include "sum_list_room.h"
 #include "texts.h"
 
 namespace {
@@ -52,7 +53,7 @@ bool parse_layout(const char* text, weigher_fs& fs) {
 }  // namespace
 
 bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
-    bool fs_given = false, block_given = false;
+    bool fs_given = false, block_given = false, sums_given = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc)
             return false;
@@ -64,6 +65,10 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
             if (!parse_layout(argv[++i], options.fs))
                 return false;
             fs_given = true;
+        } else if (std::strcmp(argv[i], "-sums") == 0 && !sums_given) {
+            if (std::strcmp(argv[++i], "sha256") != 0)
+                return false;
+            options.sha256_lists = sums_given = true;
         } else {
             return false;
         }
@@ -76,7 +81,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
 
 void print_weigher_usage() {
     std::fputs(
-        "usage: weigher [-fs LAYOUT] [-b BLOCK]\n"
+        "usage: weigher [-fs LAYOUT] [-b BLOCK] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
         "needs it. LAYOUT is the file system the discs will be written with:\n"
         "  iso    ISO 9660 level 3 + Joliet + Rock Ridge (xorriso -as mkisofs -iso-level 3 -R -J)\n"
@@ -84,7 +89,8 @@ void print_weigher_usage() {
         "  any    the larger of iso and udf for each entry (the default)\n"
         "  bytes  the data only, rounded up to whole blocks of BLOCK bytes (default 2048;\n"
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
-        "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n",
+        "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
+        "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n",
         stderr);
 }
 
@@ -137,6 +143,8 @@ void run_weigher(const weigher_options& options) {
         int64_t size = 0;
         if (!name.empty()) {
             size = size_of(options, entries[next], identifiers[next]);
+            if (options.sha256_lists)
+                size += sum_list_bytes(name);
             ++next;
         }
         append_size_line(list, name, size);

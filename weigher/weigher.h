@@ -12,10 +12,11 @@ enum class weigher_fs { bytes, iso, udf, any };
 struct weigher_options {
     weigher_fs fs = weigher_fs::any;
     int64_t block_size = 2048;
+    bool sha256_lists = false;  // -sums sha256: sizes carry their SHA256SUMS lines
 };
 
-// Reads `weigher [-fs LAYOUT] [-b N]`; false when the command line is not accepted, including a
-// disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
+// Reads `weigher [-fs LAYOUT] [-b N] [-sums sha256]`; false when the command line is not accepted,
+// including a disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
 bool parse_weigher_options(int argc, char** argv, weigher_options& options);
 
 // Writes the usage text on standard error.

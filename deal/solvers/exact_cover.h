@@ -1,0 +1,70 @@
+// Packing a list whose total fills its discs exactly, not a byte to spare on any, as an exact
+// cover: every set of one to five groups that fills a disc exactly is listed once (the larger
+// ones by meeting pairs of groups in the middle), and Knuth's Algorithm X on dancing links picks
+// sets that hold every group once, always settling first the group that the fewest sets hold.
+// Groups in no such set, those of discs that take six groups or more, are left to the search
+// that goes back on its choices (exact_fill.h), which packs what the chosen sets leave. The sets
+// of five may be left out of the listing: the groups in no listed set are then listed again on
+// their own, with their sets of up to five, and covered before the fill takes the rest (on long
+// lists of large capacities many sets of five fill a disc by chance, and a group of a disc of
+// six in one of them could only be covered by it). Where no cover holds every listed group, the
+// search tries again leaving up to 1, 2, 4, ... of them to the fill: a chance set may hold the
+// only listed set of a group of a larger disc. Bounded by counts of steps, so that the same
+// list always gives the same answer.
+#pragma once
+
+#include <cstdint>
+
+#include "solvers/greedy_packings.h"
+#include "time_budget.h"
+
+// The sets that fill a disc exactly, listed once for every search of the same list.
+struct fill_sets {
+    ko_value_array<uint32_t> order;  // group indices, lightest first (ties by index)
+    ko_value_array<int64_t> size;    // their sizes
+    // Set s holds set_items[set_start[s]] up to, not including, set_items[set_start[s + 1]].
+    ko_value_array<uint32_t> set_start;
+    ko_value_array<uint32_t> set_items;  // positions in `order`, rising within a set
+    ko_value_array<uint32_t> set_of;     // for each of set_items, its set
+    // 5, or 4 when the sets of five were left out: the groups a cover leaves are then covered
+    // again by the sets of up to five among them alone, before the fill packs what is left.
+    uint32_t most_in_set = 5;
+};
+
+struct fill_set_listing {
+    const int64_t* sizes;
+    uint32_t count;
+    int64_t capacity;
+    uint32_t discs;
+    uint64_t step_limit;  // the listing gives up after these steps
+    time_budget time;     // ends the listing early
+    // 4 leaves the sets of five out: on lists of large capacities, chance sets of five that
+    // fill a disc are many and hold groups of the discs of six, which a cover must not take.
+    uint32_t most_in_set = 5;
+};
+
+// Lists the sets of a list whose total is exactly `discs` full discs. False when it is not,
+// when the list is too long or has too many such sets for the method (small capacities give so
+// many exact fills that the other searches find one at once), or when the steps or the clock
+// ran out.
+bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
+
+// Leaves the sets of five out of a listing of sets of up to five, in place, as if it had been
+// listed without them.
+void drop_sets_of_five(fill_sets& sets);
+
+struct exact_cover_job {
+    const fill_sets* sets;
+    int64_t capacity;
+    uint32_t discs;       // the packing sought uses exactly these discs
+    uint64_t step_limit;  // the search gives up after these steps
+    uint64_t seed;        // 0: the sets in the order listed; else in an order drawn from it
+    time_budget time;     // ends the search early
+    // Groups of the listed sets a cover may leave to the fill, when none covers them all.
+    uint32_t most_left = 16;
+};
+
+// True when it found a packing on job.discs discs (written to `out`, by group index); false
+// when the sets listed and the fill of the groups in none of them give none, or the steps or
+// the clock ran out first. Raises the ko_array errors when storage runs out.
+bool exact_cover_packing(const exact_cover_job& job, working_packing& out);

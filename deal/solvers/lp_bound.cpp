@@ -1,0 +1,631 @@
+#include "solvers/lp_bound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ko_array.h"
+
+namespace {
+
+__extension__ typedef __int128 wide;
+
+// Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
+constexpr int64_t least_part = 16;
+// Sets priced once are kept for later pricing, up to this many, and a pricing keeps at most
+// found_per_pricing of those it meets.
+constexpr uint32_t most_pooled = 20000;
+constexpr uint32_t found_per_pricing = 64;
+constexpr double tolerance = 1e-9;
+constexpr int64_t dual_scale = int64_t(1) << 40;  // a dual of 1 in the integer proof
+constexpr uint64_t proof_steps = 50000000;
+// A pricing that needs more steps than this gives the work up: on lists of many small sizes the
+// search for a set can grow without end, and the bound matters little there.
+constexpr uint64_t pricing_steps = 200000000;
+constexpr uint64_t work_per_step = 8;  // a step of the pricing costs about eight pivot updates
+constexpr uint32_t dual_refresh = 64;  // pivots between fresh computations of the duals
+// Pivots between fresh inverses of the basis, in multiples of its order, against the drift of
+// the updates over hundreds of thousands of pivots.
+constexpr uint32_t refactor_orders = 2;
+constexpr uint32_t column_stride = 16;     // a set holds fewer than least_part groups
+constexpr uint64_t clock_steps = 1 << 20;  // pricing steps between readings of the clock
+constexpr double smoothing = 0.7;          // the share of the best bound's duals in a pricing
+
+struct dense_row {
+    ko_value_array<double> v;
+};
+
+// From each position of `order` on: the largest dual and the smallest size, which bound the
+// groups the room still takes and what they weigh.
+template <class dual>
+void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, const int64_t* w,
+                      ko_value_array<dual>& most_dual, ko_value_array<int64_t>& least_size) {
+    most_dual.clear();
+    least_size.clear();
+    for (uint32_t j = 0; j < order.count(); ++j) {
+        most_dual.append(0);
+        least_size.append(0);
+    }
+    for (uint32_t j = order.count(); j-- > 0;) {
+        const uint32_t r = order[j];
+        const bool last = j + 1 == order.count();
+        most_dual[j] = last ? y[r] : std::max(y[r], most_dual[j + 1]);
+        least_size[j] = last ? w[r] : std::min(w[r], least_size[j + 1]);
+    }
+}
+
+// The heaviest set by the duals y: a depth-first search over the sizes of positive dual in
+// falling dual per byte, which stops at a size whose ratio cannot lift the rest of the disc
+// above the best set. Only sets above 1 are sought: a pricing that finds none proves 1.
+struct pricing_search {
+    const int64_t* w;
+    const uint32_t* d;
+    const double* y;
+    ko_value_array<uint32_t> order;
+    ko_value_array<double> ratio;
+    ko_value_array<double> most_dual;  // see bounds_from_each
+    ko_value_array<int64_t> least_size;
+    ko_value_array<uint32_t> taken;  // copies of each row in the set being built
+    ko_value_array<uint16_t> stack;  // its rows, one entry per copy
+    ko_value_array<uint16_t> best_set;
+    double best = 1.0;
+    uint64_t steps = 0;
+    uint64_t step_limit = 0;
+    bool out_of_steps = false;
+    // Sets above 1 met on the way, one after another, as rows of a copy each.
+    ko_value_array<uint16_t>* pool_rows;
+    ko_value_array<uint32_t>* pool_start;
+    uint32_t found = 0;
+    const lp_bound_job* job;
+
+    void prepare(uint32_t m) {
+        order.clear();
+        ratio.clear();
+        for (uint32_t r = 0; r < m; ++r)
+            if (y[r] > tolerance)
+                order.append(r);
+        if (order.count() != 0) {
+            std::sort(&order[0], &order[0] + order.count(), [this](uint32_t a, uint32_t b) {
+                const double ra = y[a] / static_cast<double>(w[a]);
+                const double rb = y[b] / static_cast<double>(w[b]);
+                return ra != rb ? ra > rb : a < b;
+            });
+        }
+        for (uint32_t j = 0; j < order.count(); ++j)
+            ratio.append(y[order[j]] / static_cast<double>(w[order[j]]));
+        bounds_from_each(order, y, w, most_dual, least_size);
+        best = 1.0;
+        best_set.clear();
+        stack.clear();
+        steps = 0;
+        out_of_steps = false;
+        found = 0;
+    }
+
+    void search(uint32_t from, int64_t room, double value) {
+        for (uint32_t j = from; j < order.count(); ++j) {
+            if (value + static_cast<double>(room) * ratio[j] <= best + tolerance ||
+                value + static_cast<double>(room / least_size[j]) * most_dual[j] <=
+                    best + tolerance)
+                return;
+            if (++steps > step_limit || (steps % clock_steps == 0 && job->time.ended())) {
+                out_of_steps = true;
+                return;
+            }
+            const uint32_t r = order[j];
+            if (w[r] > room)
+                continue;
+            stack.append(static_cast<uint16_t>(r));
+            ++taken[r];
+            const double with = value + y[r];
+            if (with > best + tolerance) {
+                best = with;
+                best_set.clear();
+                for (uint32_t s = 0; s < stack.count(); ++s) best_set.append(stack[s]);
+            }
+            if (with > 1.0 + tolerance && found < found_per_pricing &&
+                pool_start->count() <= most_pooled) {
+                ++found;
+                for (uint32_t s = 0; s < stack.count(); ++s) pool_rows->append(stack[s]);
+                pool_start->append(pool_rows->count());
+            }
+            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            --taken[r];
+            stack.remove_at(stack.count() - 1);
+            if (out_of_steps)
+                return;
+        }
+    }
+};
+
+// The same search in integers, for the proof: the most weight of y one disc holds (at least
+// dual_scale).
+struct proof_search {
+    const int64_t* w;
+    const uint32_t* d;
+    const int64_t* y;
+    ko_value_array<uint32_t> order;
+    ko_value_array<int64_t> most_dual;
+    ko_value_array<int64_t> least_size;
+    ko_value_array<uint32_t> taken;
+    wide best = dual_scale;
+    uint64_t steps = 0;
+    uint64_t step_limit = 0;
+    bool out_of_steps = false;
+
+    void search(uint32_t from, int64_t room, wide value) {
+        for (uint32_t j = from; j < order.count(); ++j) {
+            const uint32_t r = order[j];
+            // No set of the sizes from here on weighs more than room * y / w, nor more than
+            // the most of them the room takes, each of the largest dual among them.
+            if (wide(room) * y[r] <= (best - value) * w[r] ||
+                wide(room / least_size[j]) * most_dual[j] <= best - value)
+                return;
+            if (++steps > step_limit) {
+                out_of_steps = true;
+                return;
+            }
+            if (w[r] > room)
+                continue;
+            ++taken[r];
+            const wide with = value + y[r];
+            if (with > best)
+                best = with;
+            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            --taken[r];
+            if (out_of_steps)
+                return;
+        }
+    }
+};
+
+// The basis: at each position a set (its rows, a copy each), the surplus of one size, or the
+// exchange of a size for the next larger one.
+struct basis_columns {
+    ko_value_array<uint16_t> rows;  // column_stride per position
+    // Rows of the set; 0: the surplus of row r = rows[position * stride], or with `exchange`
+    // a group of row r - 1 in the room of one of row r.
+    ko_value_array<uint8_t> count;
+    ko_value_array<uint8_t> exchange;
+};
+
+// Inverts the basis afresh into `inverse` (Gauss and Jordan in place, the largest pivot of each
+// column first) and recomputes the primal values `x` from the demands `d`. False when the basis
+// is numerically singular.
+bool refactor(const basis_columns& basis, const uint32_t* d, uint32_t m,
+              ko_array<dense_row>& inverse, ko_value_array<double>& x,
+              ko_value_array<uint32_t>& swaps) {
+    for (uint32_t r = 0; r < m; ++r)
+        for (uint32_t c = 0; c < m; ++c) inverse[r].v[c] = 0;
+    for (uint32_t j = 0; j < m; ++j) {
+        const uint16_t* rows = &basis.rows[j * column_stride];
+        if (basis.count[j] == 0 && basis.exchange[j] != 0) {
+            inverse[rows[0] - 1].v[j] += 1;
+            inverse[rows[0]].v[j] -= 1;
+        } else if (basis.count[j] == 0) {
+            inverse[rows[0]].v[j] = -1;
+        }
+        for (uint32_t e = 0; e < basis.count[j]; ++e) inverse[rows[e]].v[j] += 1;
+    }
+    swaps.clear();
+    for (uint32_t k = 0; k < m; ++k) {
+        uint32_t p = k;
+        for (uint32_t i = k + 1; i < m; ++i)
+            if (std::abs(inverse[i].v[k]) > std::abs(inverse[p].v[k]))
+                p = i;
+        if (std::abs(inverse[p].v[k]) < 1e-12)
+            return false;
+        swaps.append(p);
+        if (p != k)
+            for (uint32_t c = 0; c < m; ++c) std::swap(inverse[k].v[c], inverse[p].v[c]);
+        double* pivot_row = &inverse[k].v[0];
+        const double pivot = pivot_row[k];
+        pivot_row[k] = 1;
+        for (uint32_t c = 0; c < m; ++c) pivot_row[c] /= pivot;
+        for (uint32_t i = 0; i < m; ++i) {
+            double* row = &inverse[i].v[0];
+            const double f = row[k];
+            if (i == k || f == 0)
+                continue;
+            row[k] = 0;
+            for (uint32_t c = 0; c < m; ++c) row[c] -= f * pivot_row[c];
+        }
+    }
+    // The row swaps of the matrix are column swaps of its inverse, undone in reverse order.
+    for (uint32_t k = m; k-- > 0;) {
+        if (swaps[k] == k)
+            continue;
+        for (uint32_t r = 0; r < m; ++r) std::swap(inverse[r].v[k], inverse[r].v[swaps[k]]);
+    }
+    for (uint32_t j = 0; j < m; ++j) {
+        double v = 0;
+        for (uint32_t c = 0; c < m; ++c) v += inverse[j].v[c] * d[c];
+        x[j] = std::max(v, 0.0);
+    }
+    return true;
+}
+
+uint32_t proven_by(const int64_t* w, const uint32_t* d, const double* y, uint32_t m,
+                   int64_t capacity, ko_value_array<int64_t>& scaled) {
+    scaled.clear();
+    for (uint32_t r = 0; r < m; ++r) {
+        const double v = std::min(std::max(y[r], 0.0), 1.0);
+        scaled.append(static_cast<int64_t>(v * static_cast<double>(dual_scale)));
+    }
+    return farley_bound(w, d, &scaled[0], m, capacity, proof_steps);
+}
+
+}  // namespace
+
+uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uint32_t sizes,
+                      int64_t capacity, uint64_t step_limit) {
+    proof_search s;
+    s.w = w;
+    s.d = d;
+    s.y = y;
+    s.step_limit = step_limit;
+    wide total = 0;
+    for (uint32_t r = 0; r < sizes; ++r) {
+        s.taken.append(0);
+        if (y[r] > 0) {
+            s.order.append(r);
+            total += wide(d[r]) * y[r];
+        }
+    }
+    if (s.order.count() == 0)
+        return 0;
+    std::sort(&s.order[0], &s.order[0] + s.order.count(), [w, y](uint32_t a, uint32_t b) {
+        const wide left = wide(y[a]) * w[b];
+        const wide right = wide(y[b]) * w[a];
+        return left != right ? left > right : a < b;
+    });
+    bounds_from_each(s.order, y, w, s.most_dual, s.least_size);
+    s.search(0, capacity, 0);
+    if (s.out_of_steps)
+        return 0;
+    return static_cast<uint32_t>((total + s.best - 1) / s.best);
+}
+
+namespace {
+
+// Column generation over one job, as named steps over its state: the rows (the distinct sizes,
+// rounded into classes), a first basis, then pivots until the relaxation is solved, closed by
+// the bound proven, or out of work. Each pivot chooses its entering column (pricing where the
+// duals and the pool offer none), transforms it by the inverse, takes the leaving row by the
+// ratio test and pivots, with the numeric upkeep of the inverse and the duals.
+class column_generation {
+  public:
+    explicit column_generation(const lp_bound_job& job)
+        : job(job), capacity(job.capacity), certified(job.known) {}
+
+    uint32_t run() {
+        if (!distinct_rows())
+            return certified;
+        round_into_classes();
+        first_basis();
+        while (work < job.work_limit) {
+            if (certified >= job.packed || job.time.ended() || closed())
+                break;
+            if (!choose_entering())
+                break;
+            const double reduced = transform_entering();
+            double step = 0;
+            const int32_t leaving = ratio_test(step);
+            if (leaving < 0)
+                break;  // cannot happen in a covering; rounding could make it seem so
+            pivot(static_cast<uint32_t>(leaving), step);
+            if (!numeric_upkeep(static_cast<uint32_t>(leaving), reduced))
+                break;
+        }
+        return certified;
+    }
+
+  private:
+    // The rows: the distinct sizes above a sixteenth of a disc, rising, with their demands.
+    // False when there are none.
+    bool distinct_rows() {
+        ko_value_array<int64_t> sorted;
+        for (uint32_t i = 0; i < job.count; ++i)
+            if (wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
+                sorted.append(job.sizes[i]);
+        if (sorted.count() == 0 || capacity <= 0)
+            return false;
+        std::sort(&sorted[0], &sorted[0] + sorted.count());
+        for (uint32_t i = 0; i < sorted.count(); ++i) {
+            if (w_all.count() != 0 && w_all[w_all.count() - 1] == sorted[i]) {
+                ++d_all[d_all.count() - 1];
+            } else {
+                w_all.append(sorted[i]);
+                d_all.append(1);
+            }
+        }
+        return true;
+    }
+
+    // More sizes than the job allows are rounded down into that many classes of neighbouring
+    // sizes, each group to the smallest size of its class: every packing of the list is one of
+    // the rounded list, so the rounded list's bound holds for it.
+    void round_into_classes() {
+        const uint32_t classes =
+            std::min<uint32_t>(std::max<uint32_t>(job.most_sizes, 1), UINT16_MAX);
+        const uint64_t distinct = w_all.count();
+        for (uint32_t k = 0; k < distinct; ++k) {
+            const uint64_t class_of = uint64_t(k) * classes / distinct;
+            if (k != 0 && class_of == uint64_t(k - 1) * classes / distinct) {
+                d_rounded[d_rounded.count() - 1] += d_all[k];
+            } else {
+                w_rounded.append(w_all[k]);
+                d_rounded.append(d_all[k]);
+            }
+        }
+        m = w_rounded.count();
+        w = &w_rounded[0];
+        d = &d_rounded[0];
+    }
+
+    // The first basis: for each size, the set of as many of its groups as a disc takes.
+    void first_basis() {
+        inverse.resize(m);
+        for (uint32_t r = 0; r < m; ++r) {
+            const int64_t fit = capacity / w[r];
+            const int64_t copies = fit < d[r] ? fit : d[r];
+            const double k = static_cast<double>(copies);
+            for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
+            x.append(d[r] / k);
+            y.append(1.0 / k);
+            u.append(0.0);
+            is_set.append(1);
+            for (uint32_t e = 0; e < column_stride; ++e)
+                basis.rows.append(static_cast<uint16_t>(e < copies ? r : 0));
+            basis.count.append(static_cast<uint8_t>(copies));
+            basis.exchange.append(0);
+        }
+        pool_start.append(0);
+        pricing.w = w;
+        pricing.d = d;
+        pricing.y = &y[0];
+        pricing.pool_rows = &pool_rows;
+        pricing.pool_start = &pool_start;
+        pricing.job = &job;
+        pricing.taken.fill(0, m);
+        centre.fill(0, m);
+        smoothed.fill(0, m);
+    }
+
+    // The primal objective bounds the relaxation from above: once it is down to `certified`,
+    // no bound above it can come.
+    bool closed() const {
+        double objective = 0;
+        for (uint32_t r = 0; r < m; ++r)
+            if (is_set[r] != 0)
+                objective += x[r];
+        return objective <= certified + 1e-7;
+    }
+
+    // Prices the sets at `duals`; false when out of work. The bound they show may become the
+    // centre and is proven in integers when it passes `certified`.
+    bool price(const double* duals) {
+        pricing.y = duals;
+        pricing.step_limit = std::min(pricing_steps, (job.work_limit - work) / work_per_step + 1);
+        pricing.prepare(m);
+        pricing.search(0, capacity, 0.0);
+        work += pricing.steps * work_per_step;
+        if (pricing.out_of_steps)
+            return false;
+        double weight = 0;
+        for (uint32_t r = 0; r < m; ++r) weight += d[r] * std::max(duals[r], 0.0);
+        const double lower = weight / pricing.best;
+        if (lower > best_lower) {
+            best_lower = lower;
+            for (uint32_t r = 0; r < m; ++r) centre[r] = duals[r];
+            centred = true;
+        }
+        if (lower - 1e-7 > certified) {
+            const uint32_t shown = proven_by(w, d, duals, m, capacity, scaled);
+            certified = std::max(certified, shown);
+        }
+        return true;
+    }
+
+    // The entering column: a surplus of negative dual, else an exchange of a size for the
+    // next larger whose duals fall (a larger group's room always takes a smaller one, so
+    // some optimal duals rise with the size: Ben Amor, Desrosiers and Valerio de Carvalho
+    // 2006; keeping them so spares the simplex most of its degenerate pivots), else the
+    // pooled set of most dual above 1, else the set the pricing finds. False when the
+    // relaxation is solved or the work ran out.
+    bool choose_entering() {
+        cost = 0;
+        surplus = -1;
+        double most = -tolerance;
+        for (uint32_t r = 0; r < m; ++r)
+            if (y[r] < most) {
+                most = y[r];
+                surplus = static_cast<int32_t>(r);
+            }
+        larger = -1;
+        if (surplus < 0) {
+            double fall = tolerance;
+            for (uint32_t r = 1; r < m; ++r)
+                if (y[r - 1] - y[r] > fall) {
+                    fall = y[r - 1] - y[r];
+                    larger = static_cast<int32_t>(r);
+                }
+        }
+        entering.clear();
+        if (surplus >= 0 || larger >= 0)
+            return true;
+        cost = 1;
+        return pooled_set() || priced_set();
+    }
+
+    // The pooled set of most dual above 1 enters, if there is one.
+    bool pooled_set() {
+        uint32_t chosen = 0;
+        double heaviest = 1.0 + tolerance;
+        const uint32_t pooled = pool_start.count() - 1;
+        for (uint32_t s = 0; s < pooled; ++s) {
+            double value = 0;
+            for (uint32_t e = pool_start[s]; e < pool_start[s + 1]; ++e) value += y[pool_rows[e]];
+            if (value > heaviest) {
+                heaviest = value;
+                chosen = s + 1;
+            }
+        }
+        work += pool_rows.count();
+        if (chosen == 0)
+            return false;
+        for (uint32_t e = pool_start[chosen - 1]; e < pool_start[chosen]; ++e)
+            entering.append(pool_rows[e]);
+        return true;
+    }
+
+    // Smoothed pricing (Wentges 1997): first at duals part of the way from the simplex's
+    // towards those of the best bound so far, which keeps the sets that enter from swinging
+    // with the duals; its set enters when it also prices out at the simplex's duals, else the
+    // simplex's own duals are priced. False when out of work or when no set prices out.
+    bool priced_set() {
+        bool priced = false;
+        if (centred) {
+            for (uint32_t r = 0; r < m; ++r)
+                smoothed[r] = smoothing * centre[r] + (1 - smoothing) * y[r];
+            if (!price(&smoothed[0]))
+                return false;
+            double value = 0;
+            for (uint32_t s = 0; s < pricing.best_set.count(); ++s) value += y[pricing.best_set[s]];
+            priced = pricing.best_set.count() != 0 && value > 1.0 + tolerance;
+        }
+        if (!priced) {
+            if (!price(&y[0]))
+                return false;
+            if (pricing.best_set.count() == 0)
+                return false;  // the relaxation is solved
+        }
+        for (uint32_t s = 0; s < pricing.best_set.count(); ++s)
+            entering.append(pricing.best_set[s]);
+        return true;
+    }
+
+    // u = inverse * the entering column; answers the column's reduced cost.
+    double transform_entering() {
+        double reduced = cost;
+        if (surplus >= 0)
+            reduced += y[surplus];
+        if (larger >= 0)
+            reduced -= y[larger - 1] - y[larger];
+        for (uint32_t s = 0; s < entering.count(); ++s) reduced -= y[entering[s]];
+        for (uint32_t r = 0; r < m; ++r) {
+            const double* row = &inverse[r].v[0];
+            double t = 0;
+            if (surplus >= 0)
+                t = -row[surplus];
+            if (larger >= 0)
+                t = row[larger - 1] - row[larger];
+            for (uint32_t s = 0; s < entering.count(); ++s) t += row[entering[s]];
+            u[r] = t;
+        }
+        return reduced;
+    }
+
+    // The leaving row: the least ratio, ties to the largest entry of u; -1 when none.
+    int32_t ratio_test(double& step) const {
+        int32_t leaving = -1;
+        for (uint32_t r = 0; r < m; ++r) {
+            if (u[r] <= tolerance)
+                continue;
+            const double t = x[r] / u[r];
+            if (leaving < 0 || t < step - 1e-12 || (t <= step + 1e-12 && u[r] > u[leaving])) {
+                leaving = static_cast<int32_t>(r);
+                step = t;
+            }
+        }
+        return leaving;
+    }
+
+    // The entering column takes the leaving row's place in the basis and its inverse.
+    void pivot(uint32_t leaving, double step) {
+        double* pivot_row = &inverse[leaving].v[0];
+        const double pivot = u[leaving];
+        for (uint32_t c = 0; c < m; ++c) pivot_row[c] /= pivot;
+        for (uint32_t r = 0; r < m; ++r) {
+            if (r == leaving || u[r] == 0)
+                continue;
+            double* row = &inverse[r].v[0];
+            const double f = u[r];
+            for (uint32_t c = 0; c < m; ++c) row[c] -= f * pivot_row[c];
+            x[r] = std::max(x[r] - step * f, 0.0);
+        }
+        x[leaving] = step;
+        is_set[leaving] = surplus < 0 && larger < 0 ? 1 : 0;
+        uint16_t* column = &basis.rows[leaving * column_stride];
+        if (surplus >= 0)
+            column[0] = static_cast<uint16_t>(surplus);
+        if (larger >= 0)
+            column[0] = static_cast<uint16_t>(larger);
+        basis.exchange[leaving] = larger >= 0 ? 1 : 0;
+        for (uint32_t s = 0; s < entering.count(); ++s) column[s] = entering[s];
+        basis.count[leaving] = static_cast<uint8_t>(entering.count());
+        work += uint64_t(m) * m;
+        ++pivots;
+    }
+
+    // Against the drift of the updates: a fresh inverse every few orders of pivots, fresh duals
+    // every dual_refresh pivots and after each fresh inverse, else the duals updated by the
+    // pivot's row. False when the basis has become numerically singular.
+    bool numeric_upkeep(uint32_t leaving, double reduced) {
+        const bool refactored = pivots % (refactor_orders * m) == 0;
+        if (refactored) {
+            if (!refactor(basis, d, m, inverse, x, swaps))
+                return false;
+            work += uint64_t(m) * m * m;
+        }
+        if (pivots % dual_refresh == 0 || refactored) {
+            y.fill(0, m);
+            for (uint32_t r = 0; r < m; ++r) {
+                if (is_set[r] == 0)
+                    continue;
+                const double* row = &inverse[r].v[0];
+                for (uint32_t c = 0; c < m; ++c) y[c] += row[c];
+            }
+        } else {
+            const double* pivot_row = &inverse[leaving].v[0];
+            for (uint32_t c = 0; c < m; ++c) y[c] += reduced * pivot_row[c];
+        }
+        return true;
+    }
+
+    const lp_bound_job& job;
+    const int64_t capacity;
+    uint32_t certified;             // the best bound proven in integers
+    ko_value_array<int64_t> w_all;  // the distinct sizes, rising
+    ko_value_array<uint32_t> d_all;
+    ko_value_array<int64_t> w_rounded;  // the rows: the smallest size of each class
+    ko_value_array<uint32_t> d_rounded;
+    uint32_t m = 0;  // rows
+    const int64_t* w = nullptr;
+    const uint32_t* d = nullptr;
+    ko_array<dense_row> inverse;
+    ko_value_array<double> x, y, u;  // primal values, duals, the transformed entering column
+    ko_value_array<uint8_t> is_set;  // a set in the basis, else a surplus or an exchange
+    basis_columns basis;
+    ko_value_array<uint32_t> swaps;
+    ko_value_array<uint16_t> pool_rows;
+    ko_value_array<uint32_t> pool_start;
+    pricing_search pricing;
+    ko_value_array<int64_t> scaled;
+    // The entering column: a set (its rows, a copy each), a surplus or an exchange.
+    ko_value_array<uint16_t> entering;
+    double cost = 0;
+    int32_t surplus = -1;
+    int32_t larger = -1;
+    uint64_t work = 0;
+    uint32_t pivots = 0;
+    ko_value_array<double> centre, smoothed;  // the duals of the best bound, and those priced
+    bool centred = false;
+    double best_lower = 0;
+};
+
+}  // namespace
+
+uint32_t lp_lower_bound(const lp_bound_job& job) {
+    column_generation generation(job);
+    return generation.run();
+}

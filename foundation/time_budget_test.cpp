@@ -1,0 +1,78 @@
+#include "time_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+int32_t now_ms = 0;
+int32_t test_clock() {
+    return now_ms;
+}
+
+// Elapsed time and the end of the limit, across the wrap of the 32-bit millisecond clock.
+TEST(time_budget, EndsAfterItsLimitAcrossTheClockWrap) {
+    struct row {
+        int32_t start, limit, now;
+        bool ended;
+    } rows[] = {
+        {0, 1000, 1000, false},
+        {0, 1000, 1001, true},
+        {INT32_MAX - 10, 1000, INT32_MAX, false},
+        {INT32_MAX - 10, 1000, INT32_MIN + 989, false},  // 1000 ms on, past the wrap
+        {INT32_MAX - 10, 1000, INT32_MIN + 990, true},
+        {-5, 1000, 994, false},
+        {0, 0, INT32_MAX, false},  // no limit
+        {0, -3000, 0, true},       // a negative limit is over at once
+    };
+    for (const row& r : rows) {
+        now_ms = r.now;
+        const time_budget budget(test_clock, r.start, r.limit);
+        EXPECT_EQ(budget.ended(), r.ended) << r.start << " " << r.limit << " " << r.now;
+    }
+    EXPECT_FALSE(time_budget().ended());
+    EXPECT_FALSE(time_budget().limited());
+}
+
+// A share may take one of `parts` of what is left; the phases after it get the rest.
+TEST(time_budget, ShareOfWhatIsLeft) {
+    struct row {
+        int32_t limit, used, parts, share_limit;
+    } rows[] = {
+        {1000, 0, 2, 500},  {1000, 400, 3, 600}, {1000, 1000, 2, 1},
+        {1000, 1500, 2, 1}, {0, 500, 2, 0},  // no limit stays no limit
+    };
+    for (const row& r : rows) {
+        now_ms = INT32_MAX - 100;
+        const time_budget whole(test_clock, now_ms, r.limit);
+        now_ms = static_cast<int32_t>(static_cast<uint32_t>(now_ms) + uint32_t(r.used));
+        const time_budget share = whole.share_of_left(r.parts);
+        EXPECT_EQ(share.limit(), r.share_limit) << r.limit << " " << r.used << " " << r.parts;
+        EXPECT_EQ(share.elapsed_ms(), whole.elapsed_ms());  // the same start
+    }
+}
+
+TEST(step_budget, TakesItsStepsThenRefusesForGood) {
+    step_budget steps(5, time_budget());
+    EXPECT_TRUE(steps.take(3));
+    EXPECT_TRUE(steps.take());
+    EXPECT_FALSE(steps.take(2));  // one left: too few for two
+    EXPECT_TRUE(steps.spent());
+    EXPECT_EQ(steps.left(), 0u);
+    EXPECT_FALSE(steps.take());
+}
+
+TEST(step_budget, TheClockEndsItAtItsNextReading) {
+    now_ms = 0;
+    step_budget steps(1000, time_budget(test_clock, 0, 10), 4);
+    now_ms = 11;  // over the limit, but read only every fourth step
+    EXPECT_TRUE(steps.take());
+    EXPECT_TRUE(steps.take());
+    EXPECT_TRUE(steps.take());
+    EXPECT_FALSE(steps.take());
+    EXPECT_TRUE(steps.spent());
+    EXPECT_EQ(steps.left(), 0u);
+}
+
+}  // namespace
