@@ -84,10 +84,15 @@ if [ "$yes" = no ] && ! (exec </dev/tty) 2>/dev/null; then
   say "$me: no terminal to ask on: with --yes it asks nothing and writes to the media in place" >&2
   exit 2
 fi
+# The set's label: the one given, else the one catalog make kept, else catalog's default;
+# catalog checks that every disc's LABEL_N can be a volume label.
+if [ -z "$label" ] && [ -f .discdeal/label ]; then
+  label=$(cat .discdeal/label)
+fi
 if [ -n "$label" ]; then
-  label=$("$bin/disclabel.sh" --discs "$discs" --label "$label") || exit 2
+  label=$("$bin/catalog" label --label "$label") || exit 2
 else
-  label=$("$bin/disclabel.sh" --discs "$discs") || exit 2
+  label=$("$bin/catalog" label) || exit 2
 fi
 if [ ! -d .discdeal/disc ]; then
   say "$me: no .discdeal/disc here (catalog make writes it): the discs carry no checksum list or catalog" >&2

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes one disc image per disc folder after "runbat b.bat": folder 0 becomes disc0.iso with the
-# volume label LABEL_0 (the set's label, see disclabel.sh), and so on. The files kept for disc N
-# in .discdeal/disc/N/ (its checksum list and the set's catalog) go onto the root of its image,
-# never into the folder; the iso layout records an MD5 of every file and of the session. Each image is checked against the medium the discs were packed
+# volume label LABEL_0 (--label, else the set's label catalog make kept, else catalog's
+# default), and so on. The files kept for disc N in .discdeal/disc/N/ (its checksum list and the
+# set's catalog) go onto the root of its image, never into the folder; the iso layout records
+# an MD5 of every file and of the session. Each image is checked against the medium the discs were packed
 # for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
@@ -129,10 +130,15 @@ image_of() {
 
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
+# The set's label: the one given, else the one catalog make kept, else catalog's default;
+# catalog checks that every disc's LABEL_N can be a volume label.
+if [ -z "$label" ] && [ -f .discdeal/label ]; then
+  label=$(cat .discdeal/label)
+fi
 if [ -n "$label" ]; then
-  label=$("$bin/disclabel.sh" --discs "$discs" --label "$label") || exit 2
+  label=$("$bin/catalog" label --label "$label") || exit 2
 else
-  label=$("$bin/disclabel.sh" --discs "$discs") || exit 2
+  label=$("$bin/catalog" label) || exit 2
 fi
 say "$me: set label $label: volume labels ${label}_0 to ${label}_$((discs - 1))" >&2
 if [ ! -d .discdeal/disc ]; then

@@ -1,7 +1,7 @@
 // burndiscs.sh in a split folder, onto files standing in for drives (xorriso's stdio:
 // pseudo-drives): each disc labelled, carrying its list and MD5s, read back and recorded, never
 // written twice unless asked; media that are not blank or too small refused before writing;
-// the prompts on a terminal, and no hang without one. disclabel.sh's rule for the labels.
+// the prompts on a terminal, and no hang without one; the volume labels from the set's label.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,7 +187,6 @@ TEST_F(BurndiscsE2e, RefusesWithoutWriting) {
         {"no such disc", {"--yes", "--disc", "2"}, 2, "there is no disc 2: the discs are 0 to 1"},
         {"not a number", {"--yes", "--disc", "one"}, 2, "--disc takes a disc's number"},
         {"unknown option", {"--yes", "--fast"}, 2, "usage: burndiscs.sh"},
-        {"a label too long", {"--yes", "--label", "ABCDEFGHIJKLMNO"}, 2, "too long"},
     };
     for (const refusal& c : refusals) {
         SCOPED_TRACE(c.title);
@@ -210,60 +209,48 @@ TEST_F(BurndiscsE2e, RefusesWithoutWriting) {
     EXPECT_NE(r.err.find("run runbat b.bat first"), std::string::npos) << r.err;
 }
 
-// The set's label: given, kept in .discdeal/label, or made from the folder's name and the date;
-// LABEL_N of the last disc must fit Joliet's 16 characters.
-TEST_F(BurndiscsE2e, DiscLabelsFitTheVolumeLabel) {
+// The set's label: the one given, else the one catalog make kept, else catalog's default for
+// the folder; one that cannot be a volume label is refused before anything is written.
+TEST_F(BurndiscsE2e, TheVolumeLabelIsTheSetsLabel) {
     struct label_case {
         const char* title;
         std::vector<std::string> args;
-        const char* kept;  // .discdeal/label, or nullptr
-        int status;
-        const char* out;  // standard output, or part of standard error on a refusal
+        const char* kept;   // .discdeal/label, or nullptr
+        const char* label;  // disc 0's volume label, or nullptr for a refusal
     };
     const label_case cases[] = {
-        {"given", {"--label", "HOLIDAY_2019"}, nullptr, 0, "HOLIDAY_2019\n"},
-        {"given, fits 10 discs",
-         {"--label", "ABCDEFGHIJKLMN", "--discs", "10"},
-         nullptr,
-         0,
-         "ABCDEFGHIJKLMN\n"},
-        {"given, too long for 11",
-         {"--label", "ABCDEFGHIJKLMN", "--discs", "11"},
-         nullptr,
-         2,
-         "ABCDEFGHIJKLMN_10 must fit"},
-        {"small letters", {"--label", "Holiday"}, nullptr, 2, "only capitals A-Z"},
-        {"a space", {"--label", "A B"}, nullptr, 2, "only capitals A-Z"},
-        {"kept", {}, "KEPT_1\n", 0, "KEPT_1\n"},
-        {"given over kept", {"--label", "MINE"}, "KEPT\n", 0, "MINE\n"},
-        {"kept but bad", {}, "bad one\n", 2, "(.discdeal/label) may hold only"},
-        {"not a count", {"--discs", "x"}, nullptr, 2, "--discs takes a number"},
+        {"given", {"--label", "MINE"}, nullptr, "MINE_0"},
+        {"kept", {}, "KEPT\n", "KEPT_0"},
+        {"given over kept", {"--label", "MINE"}, "KEPT\n", "MINE_0"},
+        {"kept but bad", {}, "bad one\n", nullptr},
+        {"given but bad", {"--label", "ABCDEFGHIJKLMNO"}, nullptr, nullptr},
+        {"the default", {}, nullptr, ""},
     };
     for (const label_case& c : cases) {
         SCOPED_TRACE(c.title);
         e2e::scratch_folder f;
-        if (c.kept != nullptr) {
-            mkdir(f.at(".discdeal").c_str(), 0777);
+        make_split_folder(f);
+        if (c.kept != nullptr)
             f.write(".discdeal/label", c.kept);
+        std::vector<std::string> args{"--yes", "--disc", "0", "--drive", "stdio:" + drive_of(f, 0)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        e2e::run_result r = e2e::run_program("burndiscs.sh", args, f.path());
+        if (c.label == nullptr) {
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("catalog: "), std::string::npos) << r.err;
+            EXPECT_FALSE(f.exists("drive0.iso"));
+            continue;
         }
-        e2e::run_result r = e2e::run_program("disclabel.sh", c.args, f.path());
-        EXPECT_EQ(r.status, c.status) << r.err;
-        if (c.status == 0)
-            EXPECT_EQ(r.out, c.out);
-        else
-            EXPECT_NE(r.err.find(c.out), std::string::npos) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string label = c.label;
+        if (label.empty()) {
+            e2e::run_result d = e2e::run_program("catalog", {"label"}, f.path());
+            ASSERT_EQ(d.status, 0) << d.err;
+            label = d.out.substr(0, d.out.size() - 1) + "_0";
+        }
+        const std::string info = output_of({"isoinfo", "-d", "-i", drive_of(f, 0)}, f.path());
+        EXPECT_NE(info.find("Volume id: " + label + "\n"), std::string::npos) << info;
     }
-    // Made: the folder's name in capitals, cut to leave room for the date and the disc number.
-    e2e::scratch_folder f;
-    const std::string folder = f.at("Photos & Videos, 2019");
-    mkdir(folder.c_str(), 0777);
-    for (int d = 0; d < 12; ++d) mkdir((folder + "/" + std::to_string(d)).c_str(), 0777);
-    e2e::run_result r = e2e::run_program("disclabel.sh", {}, folder);
-    ASSERT_EQ(r.status, 0) << r.err;
-    char today[16];
-    time_t now = time(nullptr);
-    strftime(today, sizeof today, "%y%m%d", localtime(&now));
-    EXPECT_EQ(r.out, "PHOTOS_" + std::string(today) + "\n");  // PHOTOS_YYMMDD_11: 16 characters
 }
 
 }  // namespace

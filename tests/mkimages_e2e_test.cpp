@@ -220,8 +220,7 @@ TEST_F(MkimagesE2e, RefusesBadCommandLinesUnsplitFoldersAndExistingImages) {
         {"unknown option", {"-x", "dvd-r"}, 2, "usage: mkimages.sh"},
         {"no folder for the images", {"--out", "nowhere", "dvd-r"}, 1, "no folder 'nowhere'"},
         {"an image there already", {"dvd-r"}, 1, "there already: disc1.iso\n"},
-        {"label in small letters", {"--label", "set", "dvd-r"}, 2, "only capitals A-Z"},
-        {"label too long for disc 1's", {"--label", "ABCDEFGHIJKLMNO", "dvd-r"}, 2, "too long"},
+        {"label in small letters", {"--label", "set", "dvd-r"}, 2, "a label holds only A-Z"},
     };
     for (const refusal& c : refusals) {
         SCOPED_TRACE(c.title);
