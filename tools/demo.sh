@@ -2,7 +2,9 @@
 # The main job: builds the programs, makes a sample folder of realistic sizes (sparse files, so
 # it takes no room), splits it onto DVDs with the chain, moves every entry into the folder of its
 # disc with b.bat and back with b2.bat, and checks on the way that nothing is lost or misplaced
-# and that every disc folder fits a DVD-R as the real image builders measure it.
+# and that every disc folder fits a DVD-R as the real image builders measure it. On the way it
+# records the set, finds a file with the finder, and burns every disc onto a file standing in
+# for a drive and checks it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,12 +32,13 @@ ls -l
 # What the folder holds: every path with its kind, size and inode (a move keeps the inode).
 state() { find . -mindepth 1 "$@" -printf '%P\t%y\t%s\t%i\n' | LC_ALL=C sort; }
 chain_files=(-not -name filelist.txt -not -name sizelist.txt -not -name c1.txt
-  -not -name c2.txt -not -name b.bat -not -name b2.bat)
+  -not -name c2.txt -not -name b.bat -not -name b2.bat -not -name '*.catalog.*'
+  -not -path './.discdeal' -not -path './.discdeal/*')
 before=$(state "${chain_files[@]}")
 mapfile -d '' entries < <(find . -mindepth 1 -maxdepth 1 -printf '%P\0')
 
 echo "--- the chain: dirscan, weigher, deal (its report, also in c2.txt), movegen ---"
-"$bin/all.sh" -t 2
+"$bin/all.sh" --catalog -t 2
 
 echo "--- runbat b.bat ---"
 "$bin/runbat" b.bat
@@ -74,6 +77,41 @@ tr -d '\r' <sizelist.txt | awk -F '\t' -v cap="$capacity" '
 # would refuse these names: UTF-8 and Shift-JIS mixed are valid in no one input charset.
 echo "--- mkimages.sh --check dvd-r ---"
 "$bin/mkimages.sh" --check dvd-r
+
+# The set's records: its catalog and page here, each disc's SHA256SUMS and catalog copy under
+# .discdeal/disc/N/ for the image or the burn; then the finder names the disc of one file, and
+# sha256sum checks one disc by its own list. A screenshot of the page goes to build/.
+echo "--- catalog make --label DEMO; catalog find 'img 07' ---"
+"$bin/catalog" make --label DEMO
+found=$("$bin/catalog" find 'img 07')
+echo "$found"
+[[ "$found" =~ ^DEMO$'\t'[0-9]+$'\t'photos/img\ 07.jpg$ ]] ||
+  { echo "demo: the finder did not name the disc of photos/img 07.jpg" >&2; exit 1; }
+disc=$(cut -f2 <<<"$found")
+(cd "$disc" && sha256sum --quiet -c "../.discdeal/disc/$disc/SHA256SUMS") ||
+  { echo "demo: disc $disc does not match its SHA256SUMS" >&2; exit 1; }
+if command -v chromium >/dev/null; then
+  sandbox=()
+  [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+  chromium --headless --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$work/.browser" "${sandbox[@]}" --window-size=1000,1600 \
+    --screenshot="$root/build/demo-catalog.png" "file://$work/DEMO.catalog.html#q=img%2007" \
+    2>/dev/null && echo "the page with a search: build/demo-catalog.png"
+  rm -rf "$work/.browser"
+fi
+
+# Each disc burnt without an image onto a file standing in for its drive (xorriso's stdio:
+# pseudo-drive), read back by the burn itself and checked once more by checkdisc.sh; one disc at
+# a time, so that only one disc's bytes take room at once.
+drives=$(mktemp -d)
+trap 'rm -rf "$work" "$drives"' EXIT
+for d in "${discs[@]}"; do
+  echo "--- burndiscs.sh --yes --disc $d --drive 'stdio:$drives/disc{N}.iso'; checkdisc.sh ---"
+  "$bin/burndiscs.sh" --yes --disc "$d" --drive "stdio:$drives/disc{N}.iso" 2>/dev/null
+  "$bin/checkdisc.sh" "$drives/disc$d.iso" 2>/dev/null
+  rm -f "$drives/disc$d.iso"
+done
 
 echo "--- runbat b2.bat ---"
 "$bin/runbat" b2.bat
