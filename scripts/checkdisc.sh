@@ -5,6 +5,8 @@
 # recorded when the disc was written. It names every file that differs, is missing, is extra
 # or cannot be read, and ends with status 0 only when all match (1 when not, 2 for a command
 # line it does not take). Progress, with bytes and the time left, goes to standard error.
+# --catalog also compares the disc with the set's catalog: its lines for the disc whose volume
+# label the disc carries (a folder: --disc LABEL_N, else the folder's own name).
 set -eu
 me=checkdisc.sh
 version=@PROJECT_VERSION@
@@ -13,13 +15,23 @@ export LC_ALL=C
 say() { printf '%s\n' "$*"; }
 
 usage() {
-  say "usage: $me SOURCE"
+  say "usage: $me [--catalog FILE [--disc LABEL_N]] SOURCE"
   say "  SOURCE: a folder (a mounted disc), an image file, or a drive (/dev/sr0, stdio:FILE)"
 }
 
 source=
+catalog=
+volume=
 while [ $# -gt 0 ]; do
   case $1 in
+    --catalog | --disc)
+      if [ $# -lt 2 ] || [ -z "$2" ]; then
+        usage >&2
+        exit 2
+      fi
+      [ "$1" = --catalog ] && catalog=$2 || volume=$2
+      shift
+      ;;
     --help)
       usage
       exit 0
@@ -50,8 +62,12 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-if [ -z "$source" ]; then
+if [ -z "$source" ] || { [ -n "$volume" ] && [ -z "$catalog" ]; }; then
   usage >&2
+  exit 2
+fi
+if [ -n "$catalog" ] && [ ! -f "$catalog" ]; then
+  say "$me: no catalog '$catalog'" >&2
   exit 2
 fi
 
@@ -184,21 +200,22 @@ if [ -n "$sums" ]; then
     }' problems="$problems" "$sums" >"$work/expected"
 else
   : >"$work/expected"
-  if [ "$kind" = folder ]; then
+  if [ -n "$catalog" ]; then
+    say "$me: the disc carries no SHA256SUMS: it is checked against the catalog" >&2
+  elif [ "$kind" = folder ]; then
     say "$me: $source holds no SHA256SUMS: nothing to check its files against" >&2
     exit 1
   fi
   say "$me: the disc carries no SHA256SUMS: only the MD5 checksums xorriso recorded are checked" >&2
 fi
 
-# The disc's files, as "size<TAB>name" lines in $work/actual; its own list is no file of it.
+# The disc's files, as "size<TAB>name" lines in $work/actual.
 if [ "$kind" = folder ]; then
   (cd "$source" && find . -type f -printf '%s\t%P\0') | awk "$lib"'
     BEGIN { init(); RS = "\0" }
     {
       tab = index($0, "\t")
-      name = substr($0, tab + 1)
-      if (name != "SHA256SUMS") print substr($0, 1, tab - 1) "\t" enc(name)
+      print substr($0, 1, tab - 1) "\t" enc(substr($0, tab + 1))
     }' >"$work/actual"
 else
   xorriso -md5 off -indev "$drive" -backslash_codes encode_output \
@@ -215,8 +232,63 @@ else
       if (f[1] !~ /: *0 *$/) next  # the further extents of a large file
       name = relative(unquote(substr($0, index($0, "\047"))))
       size = f[4] + 0
-      if (name != "SHA256SUMS") print size "\t" enc(name)
+      print size "\t" enc(name)
     }' "$work/lba" >"$work/actual"
+fi
+
+# The catalog's lines for this disc, as "sha256<TAB>name" in $work/catalog; without a list on
+# the disc, they are the list checked.
+: >"$work/catalog"
+if [ -n "$catalog" ]; then
+  if [ -z "$volume" ]; then
+    if [ "$kind" = folder ]; then
+      volume=$(basename "$(cd "$source" && pwd)")
+    else
+      volume=$(sed -n "s/^Volume id *: '\(.*\)'\$/\1/p" "$work/log" | head -n 1)
+    fi
+  fi
+  case ${volume##*_} in
+    '' | *[!0-9]*) volume= ;;
+  esac
+  case $volume in
+    ?*_*) ;;
+    *) volume= ;;
+  esac
+  if [ -z "$volume" ]; then
+    say "$me: which disc of the catalog is this? Name it with --disc LABEL_N" >&2
+    exit 2
+  fi
+  awk "$lib"'
+    BEGIN { init(); FS = "\t" }
+    NR == 1 { if ($0 != "discdeal-catalog\t1") exit 3; next }
+    $1 == label && $2 == disc {
+      print $6 "\t" enc(decoded($3))
+    }
+    function hex(h) { return index("0123456789abcdef", substr(h, 1, 1)) * 16 - 16 + \
+      index("0123456789abcdef", substr(h, 2, 1)) - 1 }
+    function decoded(p,   out, at, e) {
+      out = ""
+      while ((at = index(p, "\\")) > 0) {
+        out = out substr(p, 1, at - 1)
+        e = substr(p, at + 1, 1)
+        if (e == "x") { out = out sprintf("%c", hex(substr(p, at + 2, 2))); p = substr(p, at + 4) }
+        else { out = out e; p = substr(p, at + 2) }
+      }
+      return out p
+    }
+  ' label="${volume%_*}" disc="${volume##*_}" "$catalog" >"$work/catalog" || {
+    say "$me: $catalog is not a catalog of discdeal" >&2
+    exit 2
+  }
+  if [ ! -s "$work/catalog" ]; then
+    say "$me: $catalog has no disc ${volume##*_} of the set ${volume%_*}" >&2
+    exit 1
+  fi
+  if [ -z "$sums" ]; then
+    mv "$work/catalog" "$work/expected"
+    : >"$work/catalog"
+    sums=catalog
+  fi
 fi
 
 # The files both lists hold, in the list's order: "sha256<TAB>size<TAB>name".
@@ -313,19 +385,34 @@ if [ "$kind" != folder ]; then
 fi
 
 # The report: every file named once, with what is wrong with it.
+if [ "$sums" = catalog ]; then list="the catalog"; else list=SHA256SUMS; fi
 awk "$lib"'
   BEGIN { init(); FS = "\t" }
-  part == 1 { listed[$2] = 1; next }
+  part == 1 { listed[$2] = $1; next }
+  # The disc'"'"'s own records at its root, SHA256SUMS and the catalog, are in no list.
+  part == 2 && !($2 in listed) && ($2 == "SHA256SUMS" || $2 ~ /^[^\/]*\.catalog\.txt$/) { next }
   part == 2 { on_disc[$2] = 1; if (sums && !($2 in listed)) extra[++extras] = $2; next }
   part == 3 { if ($2 in on_disc) present[++n] = $2; else missing[++lost] = $2; next }
   part == 4 {
-    if ($0 == "differs") bad(present[FNR], "differs from its checksum")
-    else if ($0 == "unreadable") bad(present[FNR], "cannot be read")
+    if ($0 == "ok") ok[present[FNR]] = 1
+    else if ($0 == "differs") bad(present[FNR], "differs from its checksum")
+    else bad(present[FNR], "cannot be read")
     next
   }
-  $1 == "md5" { bad($2, "differs from its MD5 recorded on the disc"); next }
-  $1 == "bad list line" { say("SHA256SUMS: line " $2 " is not a checksum line"); next }
-  { say("the disc: " $2) }
+  part == 5 {
+    if ($1 == "md5") bad($2, "differs from its MD5 recorded on the disc")
+    else if ($1 == "bad list line") say("SHA256SUMS: line " $2 " is not a checksum line")
+    else say("the disc: " $2)
+    next
+  }
+  # The catalog beside the disc'"'"'s own list.
+  part == 6 {
+    catalogued[$2] = 1
+    if (!($2 in on_disc)) bad($2, "missing")
+    else if (!($2 in listed)) bad($2, "in the catalog, not in SHA256SUMS")
+    else if ($1 != listed[$2] && ($2 in ok)) bad($2, "differs from the catalog")
+    next
+  }
   function bad(name, why) {
     if ((name, why) in told) return
     told[name, why] = 1
@@ -333,12 +420,15 @@ awk "$lib"'
   }
   function say(text) { print text; problems++ }
   END {
-    for (i = 1; i <= lost; i++) say(missing[i] ": missing")
-    for (i = 1; i <= extras; i++) say(extra[i] ": extra (not in SHA256SUMS)")
+    for (i = 1; i <= lost; i++) bad(missing[i], "missing")
+    for (i = 1; i <= extras; i++) say(extra[i] ": extra (not in " list ")")
+    if (catalog)
+      for (name in on_disc) if (!(name in catalogued)) say(name ": extra (not in the catalog)")
     exit problems > 0
   }
-' sums="${sums:+1}" part=1 "$work/expected" part=2 "$work/actual" part=3 "$work/expected" \
-  part=4 "$work/verdicts" part=5 "$problems" && status=0 || status=1
+' sums="${sums:+1}" list="$list" catalog="$([ -s "$work/catalog" ] && echo 1)" \
+  part=1 "$work/expected" part=2 "$work/actual" part=3 "$work/expected" \
+  part=4 "$work/verdicts" part=5 "$problems" part=6 "$work/catalog" && status=0 || status=1
 files=$(wc -l <"$work/present")
 if [ "$status" -eq 0 ]; then
   say "$me: $source: all $files files match"

@@ -2,6 +2,7 @@
 // on a copy of it in a folder, and on both damaged: a byte changed inside a file's data, the
 // image cut short, a file removed or added in the copy. Each fault names the files it hits
 // (also one whose name holds a newline and a backslash) and only those; an intact disc passes.
+// Given the set's catalog, a disc whose own list was rewritten with a file is caught too.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,13 +184,61 @@ TEST_F(CheckdiscE2e, WithoutAListTheMd5sAlone) {
     EXPECT_NE(r.err.find("holds no SHA256SUMS"), std::string::npos) << r.err;
 }
 
+// Given the set's catalog, a disc is also held against it: a file changed together with the
+// disc's own list is seen only there. The set is made by the chain and catalog make.
+TEST_F(CheckdiscE2e, TheCatalogSeesWhatTheDiscsOwnListHides) {
+    e2e::scratch_folder f;
+    mkdir(f.at("photos").c_str(), 0777);
+    f.write("photos/a.jpg", std::string(40000, 'a'));
+    f.write("photos/b.jpg", std::string(50000, 'b'));
+    f.write("notes.txt", "notes");
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"all.sh", "--catalog", "-s", "cd74", "-t", "1"},
+          {"runbat", "b.bat"},
+          {"catalog", "make", "--label", "SET"},
+          {"mkimages.sh", "cd74"}}) {
+        e2e::run_result r = e2e::run_program(step[0], {step.begin() + 1, step.end()}, f.path());
+        ASSERT_EQ(r.status, 0) << step[0] << r.out << r.err;
+    }
+    e2e::run_result r =
+        e2e::run_program("checkdisc.sh", {"--catalog", "SET.catalog.txt", "disc0.iso"}, f.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "checkdisc.sh: disc0.iso: all 3 files match\n");
+    // A copy of the disc named after its volume label, one file and its line rewritten.
+    mkdir(f.at("SET_0").c_str(), 0777);
+    ASSERT_EQ(e2e::run_command(
+                  {"xorriso", "-osirrox", "on", "-indev", "disc0.iso", "-extract", "/", "SET_0"},
+                  f.path())
+                  .status,
+              0);
+    r = e2e::run_command(
+        {"sh", "-c",
+         "chmod -R u+w SET_0 && echo changed >SET_0/notes.txt && cd SET_0 && "
+         "sed -i \"s/^[0-9a-f]*  notes.txt$/$(sha256sum notes.txt | sed 's/ .*//')  notes.txt/\" "
+         "SHA256SUMS"},
+        f.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(check(f, "SET_0").status, 0) << "the disc's own list agrees with it";
+    r = e2e::run_program("checkdisc.sh", {"--catalog", "SET.catalog.txt", "SET_0"}, f.path());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "notes.txt: differs from the catalog\n");
+    // A disc the catalog does not hold.
+    r = e2e::run_program("checkdisc.sh",
+                         {"--catalog", "SET.catalog.txt", "--disc", "SET_4", "SET_0"}, f.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("has no disc 4 of the set SET"), std::string::npos) << r.err;
+}
+
 TEST_F(CheckdiscE2e, RefusesBadCommandLines) {
     e2e::scratch_folder f;
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"a", "b"}, {"--fast", "a"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"a", "b"},
+                                                 {"--fast", "a"},
+                                                 {"--disc", "SET_0", "a"},
+                                                 {"--catalog", "nowhere.txt", "a"}}) {
         e2e::run_result r = e2e::run_program("checkdisc.sh", args, f.path());
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("usage: checkdisc.sh"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("checkdisc.sh"), std::string::npos) << r.err;
     }
     e2e::run_result r = check(f, "stdio:" + f.at("nothing.iso"));
     EXPECT_EQ(r.status, 1) << r.err;

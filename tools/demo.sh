@@ -102,14 +102,20 @@ if command -v chromium >/dev/null; then
 fi
 
 # Each disc burnt without an image onto a file standing in for its drive (xorriso's stdio:
-# pseudo-drive), read back by the burn itself and checked once more by checkdisc.sh; one disc at
-# a time, so that only one disc's bytes take room at once.
+# pseudo-drive) and read back by the burn itself; the first checked once more by checkdisc.sh
+# against the catalog. One disc at a time, so that only one disc's bytes take room at once.
 drives=$(mktemp -d)
 trap 'rm -rf "$work" "$drives"' EXIT
 for d in "${discs[@]}"; do
-  echo "--- burndiscs.sh --yes --disc $d --drive 'stdio:$drives/disc{N}.iso'; checkdisc.sh ---"
-  "$bin/burndiscs.sh" --yes --disc "$d" --drive "stdio:$drives/disc{N}.iso" 2>/dev/null
-  "$bin/checkdisc.sh" "$drives/disc$d.iso" 2>/dev/null
+  echo "--- burndiscs.sh --yes --disc $d --drive 'stdio:$drives/disc{N}.iso' ---"
+  "$bin/burndiscs.sh" --yes --disc "$d" --drive "stdio:$drives/disc{N}.iso" 2>&1 |
+    grep -v '^xorriso : UPDATE' || :
+  [ "$(cut -f1,3 .discdeal/burned | grep -c "^$d"$'\t'checked)" -eq 1 ] ||
+    { echo "demo: disc $d was not burnt and checked" >&2; exit 1; }
+  if [ "$d" = "${discs[0]}" ]; then
+    echo "--- checkdisc.sh --catalog DEMO.catalog.txt $drives/disc$d.iso ---"
+    "$bin/checkdisc.sh" --catalog DEMO.catalog.txt "$drives/disc$d.iso"
+  fi
   rm -f "$drives/disc$d.iso"
 done
 
