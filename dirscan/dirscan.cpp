@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_line.h"
 #include "error_places.h"
 #include "ko_block.h"
 #include "ko_error.h"
@@ -105,9 +106,10 @@ void write_file_list(const char* path, ko_array<ko_string>& names) {
         raise(texts::output_write.sjis, place::dirscan::output_close);
 }
 
-void run_dirscan() {
+void run_dirscan(const std::vector<std::string>& excluded) {
     ko_array<ko_string> names;
     read_folder_names(".", names);
+    leave_out_matching(names, excluded);
     check_names(names, stderr);
     write_file_list("filelist.txt", names);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "ko_array.h"
 #include "ko_string.h"
@@ -29,5 +31,6 @@ void check_names(ko_array<ko_string>& names, std::FILE* out);
 // when it cannot be created, 42 / 43 on a short write, 44 when the close shows a lost write.
 void write_file_list(const char* path, ko_array<ko_string>& names);
 
-// The whole run: lists "." into "filelist.txt", unusable names reported on standard error.
-void run_dirscan();
+// The whole run: lists "." into "filelist.txt", less the names that one of `excluded` matches
+// (see name_pattern.h), unusable names reported on standard error.
+void run_dirscan(const std::vector<std::string>& excluded = {});

@@ -71,3 +71,31 @@ TEST(ToolReport, MessageAsTextLocationInCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the console speaks English, both layouts show the English forms; a message outside
+// the table and the numbers stay as they are.
+TEST(Report, EnglishConsoleShowsTheEnglishForms) {
+    texts::choose_language(texts::language::english);
+    report_texts deal = deal_report(ko_error(texts::too_large.sjis, "deal", 248), true);
+    report_texts code = deal_report(ko_error(7, "deal", 1), false);
+    report_texts memory = deal_report(ko_error(1, "ko_array", 35), true);
+    report_texts tool = tool_report(ko_error(texts::c1_open.sjis, "movegen", 15), true);
+    report_texts plain = tool_report(ko_error("plain", "movegen", 15), true);
+    texts::choose_language(texts::language::japanese);
+
+    EXPECT_EQ(deal.caption, "Error");
+    EXPECT_EQ(deal.text, std::string("Error at \"deal\" line 248.\n\n") +
+                             texts::english_form(texts::too_large));
+    EXPECT_EQ(code.text,
+              "Error at \"deal\" line 1.\n\nUnexpected error (7). Run the program again; "
+              "if it recurs, report it.");
+    EXPECT_EQ(memory.text, std::string("Error at \"ko_array\" line 35.\n\n") +
+                               texts::english_form(texts::not_enough_memory));
+    EXPECT_EQ(tool.caption, "Error at \"movegen\" line 15.");
+    EXPECT_EQ(tool.text, texts::english_form(texts::c1_open));
+    EXPECT_EQ(plain.text, "plain");
+}
+
+}  // namespace

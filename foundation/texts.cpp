@@ -193,6 +193,55 @@ const fixed_text size_list_write = {
     "sizelist\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xc8\x82\xa2",
     "sizelistに書き込めない"};
 
+const fixed_text dirscan_usage = {
+    "\x8eg\x82\xa2\x95\xfb: dirscan [-x <\x83p\x83^\x81[\x83\x93>]...\n\x8d\xa1\x82\xcc"
+    "\x83t\x83H\x83\x8b\x83_\x82\xcc\x8d\x80\x96\xda\x82\xcc\x96\xbc\x91O\x82\xf0"
+    "f"
+    "ilelist.txt\x82\xc9\x8f\x91\x82\xab\x8fo\x82\xb7\x81"
+    "B\n-x: \x83p\x83^\x81[\x83\x93"
+    "\x82\xc9\x8d\x87\x82\xa4\x96\xbc\x91O\x82\xf0\x8f\x9c\x82\xad\x81"
+    "B\x8cJ\x82\xe8"
+    "\x95\xd4\x82\xb9\x82\xe9\x81"
+    "B\n    *\x82\xcd\x94"
+    "C\x88\xd3\x82\xcc\x95\xb6\x8e\x9a"
+    "\x97\xf1\x81"
+    "A?\x82\xcd\x94"
+    "C\x88\xd3\x82\xcc"
+    "1\x83o\x83"
+    "C\x83g\x81"
+    "A[abc"
+    "]\x82\xcd\x82\xbb\x82\xcc\x82\xa4\x82\xbf\x82\xcc"
+    "1\x95\xb6\x8e\x9a\n",
+    "使い方: dirscan [-x <パターン>]...\n"
+    "今のフォルダの項目の名前をfilelist.txtに書き出す。\n"
+    "-x: パターンに合う名前を除く。繰り返せる。\n"
+    "    *は任意の文字列、?は任意の1バイト、[abc]はそのうちの1文字\n"};
+
+const fixed_text movegen_usage = {
+    "\x8eg\x82\xa2\x95\xfb: movegen\n\x8d\xa1\x82\xcc\x83t\x83H\x83\x8b\x83_\x82\xcc"
+    "c1.txt\x82\xa9\x82\xe7\x81"
+    "A\x88\xda\x93\xae\x82\xcc\x83X\x83N\x83\x8a\x83v\x83g"
+    "b.bat\x82\xc6\x8c\xb3\x82\xc9\x96\xdf\x82\xb7\x83X\x83N\x83\x8a\x83v\x83gb2.ba"
+    "t\x82\xf0\x8d\xec\x82\xe9\x81"
+    "B\n",
+    "使い方: movegen\n"
+    "今のフォルダのc1.txtから、移動のスクリプトb.batと元に戻すスクリプトb2.batを作る。\n"};
+
+const fixed_text link_to_other_disc = {
+    "\x8cx\x8d\x90: \x83V\x83\x93\x83{\x83\x8a\x83"
+    "b\x83N\x83\x8a\x83\x93\x83N%s\x82\xcc"
+    "\x90\xe6%s\x82\xcd\x95\xca\x82\xcc\x83"
+    "f\x83"
+    "B\x83X\x83N\x82\xc9\x93\xfc\x82\xe9"
+    "(\x83\x8a\x83\x93\x83N\x82\xcd\x83"
+    "f\x83"
+    "B\x83X\x83N%u\x81"
+    "A\x90\xe6\x82\xcd"
+    "\x83"
+    "f\x83"
+    "B\x83X\x83N%u)\n",
+    "警告: シンボリックリンク%sの先%sは別のディスクに入る(リンクはディスク%u、先はディスク%u)\n"};
+
 const fixed_text* const all[] = {
     &no_storage_shuffle,
     &size_list_open,
@@ -241,13 +290,16 @@ const fixed_text* const all[] = {
     &entry_unreadable,
     &size_list_create,
     &size_list_write,
+    &dirscan_usage,
+    &movegen_usage,
+    &link_to_other_disc,
 };
 const size_t all_count = sizeof(all) / sizeof(all[0]);
 
 const char* console_form_of(const char* sjis, bool utf8_console) {
-    if (!utf8_console) return sjis;
     for (size_t i = 0; i < all_count; ++i) {
-        if (std::strcmp(all[i]->sjis, sjis) == 0) return all[i]->utf8;
+        if (std::strcmp(all[i]->sjis, sjis) == 0)
+            return for_console(*all[i], utf8_console);
     }
     return sjis;
 }

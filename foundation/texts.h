@@ -1,9 +1,12 @@
 // The programs' own fixed texts, each in the two forms it can take: the Shift-JIS bytes that
 // files, message boxes and Shift-JIS consoles get, and the same characters in UTF-8 for a
-// console whose locale is UTF-8. File names never pass through here.
+// console whose locale is UTF-8. Their English forms are a table of their own (texts_en.cpp),
+// shown instead where the console speaks English. File names never pass through here.
 #pragma once
 
 #include <cstddef>
+
+#include "console_language.h"
 
 namespace texts {
 
@@ -59,13 +62,25 @@ extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
 extern const fixed_text size_list_create;
 extern const fixed_text size_list_write;
+extern const fixed_text dirscan_usage;
+extern const fixed_text movegen_usage;
+extern const fixed_text link_to_other_disc;  // movegen: link name, target, their discs
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];
 extern const size_t all_count;
 
-// The form of a fixed text to show on a console: UTF-8 when `utf8_console`, else Shift-JIS.
+// The English form of a fixed text (ASCII, the same conversions as its Japanese form); null
+// for a text that has none.
+const char* english_form(const fixed_text& t);
+
+// The form of a fixed text to show on a console: English where the console speaks English (see
+// console_language.h), else UTF-8 when `utf8_console`, else Shift-JIS.
 inline const char* for_console(const fixed_text& t, bool utf8_console) {
+    if (chosen_language() == language::english) {
+        if (const char* english = english_form(t))
+            return english;
+    }
     return utf8_console ? t.utf8 : t.sjis;
 }
 

@@ -7,6 +7,7 @@
 #include "entry_names.h"
 #include "error_places.h"
 #include "ko_error.h"
+#include "link_check.h"
 #include "text_lines.h"
 #include "texts.h"
 
@@ -153,6 +154,7 @@ void check_names(const std::vector<std::string>& lines, std::FILE* out) {
 void run_movegen() {
     std::vector<std::string> lines = assignment_lines(read_assignment("c1.txt"));
     check_names(lines, stderr);
+    warn_of_links(links_to_other_discs(lines), stderr);
     script_texts scripts = make_scripts(lines);
 
     // Opened in this order, so a failure leaves the files after it untouched. Byte mode: the

@@ -38,6 +38,7 @@ script_texts make_scripts(const std::vector<std::string>& lines);
 void check_names(const std::vector<std::string>& lines, std::FILE* out);
 
 // The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19, 22),
-// creates b.bat then b2.bat (16, 17) and writes them (20, 21). After a failed write neither
-// script is left behind, so no half script can be run.
+// warns of symbolic links that would point to another disc (link_check.h), creates b.bat then
+// b2.bat (16, 17) and writes them (20, 21). After a failed write neither script is left behind, so
+// no half script can be run.
 void run_movegen();

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// Prepares the standard streams: byte mode, so that a line feed stays one byte.
+// Prepares the standard streams: byte mode, so that a line feed stays one byte. Chooses the
+// language of the console's texts: from the locale (texts::language_of_locale), or on Windows
+// from the user's interface language.
 void init_console();
 
 // True when the console shows UTF-8, so that the system's Shift-JIS texts are shown converted.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console_language.h"
 #include "platform.h"
 
 namespace platform {
@@ -23,26 +24,19 @@ namespace {
 
 const std::chrono::steady_clock::time_point process_start = std::chrono::steady_clock::now();
 
-bool names_utf8(const char* value) {
-    std::string v(value);
-    for (char& c : v) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+texts::locale_variables locale_of_process() {
+    return {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LC_MESSAGES"),
+            std::getenv("LANG")};
 }
 
 }  // namespace
 
-void init_console() {}
+void init_console() {
+    texts::choose_language(texts::language_of_locale(locale_of_process()));
+}
 
-// The locale's character set, as the usual variables name it: the first of LC_ALL, LC_CTYPE and
-// LANG that is set and not empty decides.
 bool console_is_utf8() {
-    static const bool utf8 = [] {
-        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value != nullptr && *value != '\0') return names_utf8(value);
-        }
-        return false;
-    }();
+    static const bool utf8 = texts::locale_is_utf8(locale_of_process());
     return utf8;
 }
 

@@ -1,6 +1,7 @@
-// The Windows side of the platform layer: the error box, byte-mode standard streams, the clock,
-// the directory reader over FindFirstFileA, and the file operations of the ANSI API, so that
-// names stay in the system's code page as the file system gives them.
+// The Windows side of the platform layer: the error box, byte-mode standard streams, the
+// console's language (the user's interface language), the clock, the directory reader over
+// FindFirstFileA, and the file operations of the ANSI API, so that names stay in the system's
+// code page as the file system gives them.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console_language.h"
 #include "platform.h"
 
 namespace platform {
@@ -59,6 +61,7 @@ int errno_of(DWORD error) {
 void init_console() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    texts::choose_language(texts::language_of_ui(GetUserDefaultUILanguage()));
 }
 
 bool console_is_utf8() {

@@ -23,12 +23,12 @@ bool parse_runbat_options(int argc, char** argv, runbat_options& options) {
     return !options.script_path.empty();
 }
 
-void print_runbat_usage() {
+void print_runbat_usage(std::FILE* out) {
     std::fputs(
         "usage: runbat FILE.bat [--dry-run]\n"
         "Runs a move or undo script written by movegen in the current folder. The script is\n"
         "checked whole first; --dry-run shows what it would do and changes nothing.\n",
-        stderr);
+        out);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // whole script against the folder before its first change, and never replaces an entry.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct runbat_options {
@@ -13,7 +14,8 @@ struct runbat_options {
 // Reads `runbat FILE.bat [--dry-run]`; false when the command line is not accepted.
 bool parse_runbat_options(int argc, char** argv, runbat_options& options);
 
-void print_runbat_usage();
+// Writes the usage text on `out`.
+void print_runbat_usage(std::FILE* out = stderr);
 
 // Runs the script in the current folder and answers the exit status: 0 when every line is
 // done (or, in a dry run, would be), 1 after a message on standard error.

@@ -4,26 +4,60 @@
 # the undo script b2.bat. It stops at the first program that fails, so no script is ever made
 # from an old c1.txt; the move script itself is left for you to run.
 #
-# A leading "--fs LAYOUT" chooses the file system weigher sizes the entries for (iso, udf, any
-# or bytes; see weigher's usage) and goes to weigher, not deal. deal has no such option, so no
-# command line that deal accepts changes meaning. Without it weigher runs with its default.
-# A leading "--catalog" keeps room on every disc for the set's catalog and checksum list that
-# "catalog make" writes after the move: weigher adds each entry's SHA256SUMS lines to its size,
-# and deal packs onto its capacity less what "catalog room" prints.
+# Leading options of its own, before deal's (deal has none that begin with "--", so no command
+# line that deal accepts changes meaning):
+#   --fs LAYOUT       the file system weigher sizes the entries for (iso, udf, any or bytes; see
+#                     weigher's usage); without it weigher runs with its default
+#   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
+#   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
+#                     which are left out otherwise
+#   --catalog         keeps room on every disc for the set's catalog and checksum list that
+#                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
+#                     lines to its size, and deal packs onto its capacity less what
+#                     "catalog room" prints
+#   --help, --version
+# Every argument is checked before anything is written: deal's options by "deal --check".
 set -eu
+me=all.sh
+version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
-layout=
-catalog=no
+
 usage() {
-  echo "usage: all.sh [--fs iso|udf|any|bytes] [--catalog] [deal's options...]" >&2
+  echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--exclude PATTERN]... [--keep-clutter]"
+  echo "       [deal's options...]"
+}
+usage_error() {
+  usage >&2
   exit 2
 }
-while [ $# -ge 1 ]; do
+# One argument quoted for the shell, so that a pattern reaches dirscan as it was given.
+quoted() {
+  printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"
+}
+
+layout=
+catalog=no
+excluded=
+clutter=leave_out
+while [ $# -gt 0 ]; do
   case $1 in
     --fs)
       [ -z "$layout" ] || break  # a second one goes to deal, which refuses it
-      if [ $# -lt 2 ] || [ -z "$2" ]; then usage; fi
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      case $2 in
+        iso | udf | any | bytes) ;;
+        *)
+          echo "$me: unknown layout \"$2\"" >&2
+          "$bin/weigher" --help >&2
+          exit 2
+          ;;
+      esac
       layout=$2
+      shift 2
+      ;;
+    --exclude)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      excluded="$excluded -x $(quoted "$2")"
       shift 2
       ;;
     --catalog)
@@ -31,9 +65,28 @@ while [ $# -ge 1 ]; do
       catalog=yes
       shift
       ;;
+    --keep-clutter)
+      clutter=keep
+      shift
+      ;;
+    --help)
+      usage
+      echo "Lists, weighs and packs the entries of the current folder onto discs and writes"
+      echo "b.bat (move) and b2.bat (undo). Run \"runbat b.bat\" afterwards. deal's options:"
+      "$bin/deal" --help
+      exit 0
+      ;;
+    --version)
+      echo "$me (discdeal) $version"
+      exit 0
+      ;;
     *) break ;;
   esac
 done
+if [ "$clutter" = leave_out ]; then
+  excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
+fi
+"$bin/deal" --check "$@" || exit 2
 # The capacity deal packs onto with these arguments (the last -s, as deal takes it; a medium's
 # name by deal's own table; deal's default without one), less the room "catalog room" prints.
 reduced_capacity() {
@@ -66,11 +119,11 @@ reduced_capacity() {
   echo $((capacity - room))
 }
 if [ -d 0 ] && [ -f b2.bat ]; then
-  echo "all.sh: folder 0 and b2.bat are here: this folder looks split already." >&2
-  echo "all.sh: run b2.bat first (runbat b2.bat), then run the chain again." >&2
+  echo "$me: folder 0 and b2.bat are here: this folder looks split already." >&2
+  echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
-"$bin/dirscan"
+eval "\"\$bin/dirscan\" $excluded"
 sums=
 [ "$catalog" = no ] || sums="-sums sha256"
 if [ -n "$layout" ]; then

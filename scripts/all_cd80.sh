@@ -1,28 +1,47 @@
 #!/bin/sh
 # The chain for 80-minute CDs: 360,000 sectors of 2,048 bytes less 618 sectors left for the
 # file system (the same margin as deal's DVD default keeps below 4.7 GB media), so
-# 359,382 sectors = 736,014,336 bytes. Further arguments go to deal; a leading "--fs LAYOUT"
-# and "--catalog" stay in front, where all.sh takes them.
+# 359,382 sectors = 736,014,336 bytes. Further arguments go to all.sh: its own leading options
+# (--fs LAYOUT, --catalog, --exclude PATTERN, --keep-clutter) stay in front, the capacity comes
+# right after them, so that a -s among deal's options still has the last word.
+set -eu
 here=$(dirname "$0")
-layout=
-catalog=
-while [ $# -ge 1 ]; do
-  case $1 in
-    --fs)
-      [ -z "$layout" ] || break
-      [ $# -ge 2 ] && [ -n "$2" ] || exec "$here/all.sh" --fs  # shows the usage
-      layout=$2
-      shift 2
-      ;;
-    --catalog)
-      [ -z "$catalog" ] || break
-      catalog=--catalog
-      shift
-      ;;
-    *) break ;;
-  esac
+case ${1-} in
+  --help)
+    echo "usage: all_cd80.sh [all.sh's options...]: all.sh for 80-minute CDs (-s 736014336)"
+    exec "$here/all.sh" --help
+    ;;
+  --version)
+    echo "all_cd80.sh (discdeal) @PROJECT_VERSION@"
+    exit 0
+    ;;
+esac
+# The arguments are turned round once: all.sh's options first, then the capacity, then the rest.
+n=$#
+placed=no
+while [ "$n" -gt 0 ]; do
+  a=$1
+  shift
+  n=$((n - 1))
+  if [ "$placed" = no ]; then
+    case $a in
+      --fs | --exclude)
+        # Without its value all.sh shows the usage.
+        [ "$n" -gt 0 ] || exec "$here/all.sh" "$a"
+        set -- "$@" "$a" "$1"
+        shift
+        n=$((n - 1))
+        continue
+        ;;
+      --catalog | --keep-clutter)
+        set -- "$@" "$a"
+        continue
+        ;;
+    esac
+    set -- "$@" -s 736014336
+    placed=yes
+  fi
+  set -- "$@" "$a"
 done
-if [ -n "$layout" ]; then
-  exec "$here/all.sh" --fs "$layout" $catalog -s 736014336 "$@"
-fi
-exec "$here/all.sh" $catalog -s 736014336 "$@"
+[ "$placed" = yes ] || set -- "$@" -s 736014336
+exec "$here/all.sh" "$@"

@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
       exit 0
       ;;
     --version)
-      say "$me $version"
+      say "$me (discdeal) $version"
       exit 0
       ;;
     --)

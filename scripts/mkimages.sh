@@ -20,9 +20,12 @@ bin=$(cd "$(dirname "$0")" && pwd)
 # echo would read backslashes in file names as escapes.
 say() { printf '%s\n' "$*"; }
 
+usage_text() {
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL] MEDIUM"
+  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25"
+}
 usage() {
-  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL] MEDIUM" >&2
-  say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25" >&2
+  usage_text >&2
   exit 2
 }
 
@@ -35,6 +38,14 @@ label=
 while [ $# -gt 0 ]; do
   case $1 in
     --check) check=yes ;;
+    --help)
+      usage_text
+      exit 0
+      ;;
+    --version)
+      say "$me (discdeal) @PROJECT_VERSION@"
+      exit 0
+      ;;
     --fs)
       [ $# -ge 2 ] || usage
       layout=$2

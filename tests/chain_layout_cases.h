@@ -1,6 +1,7 @@
-// The chain scripts' "--fs LAYOUT": cases shared by the shell scripts' test and the batch files'
-// test under Wine. The scripts run with stand-ins for the programs that log how they were
-// started, so what is checked is only which arguments reach which program.
+// The chain scripts' own leading options ("--fs LAYOUT", "--exclude PATTERN", "--keep-clutter"):
+// cases shared by the shell scripts' test and the batch files' test under Wine. The scripts run
+// with stand-ins for the programs that log how they were started, so what is checked is only which
+// arguments reach which program.
 #pragma once
 
 #include <string>
@@ -19,8 +20,19 @@ struct script_case {
     std::vector<call> calls;  // in order; none when the script refuses its arguments
 };
 
-inline std::vector<call> chain(const call& weigher, const call& deal) {
-    return {{"dirscan"}, weigher, deal, {"movegen"}};
+// dirscan as the scripts start it when no option of theirs changes its exclusions.
+inline call dirscan_leaving_out_clutter(const call& more = {}) {
+    call c = {"dirscan", "-x", ".DS_Store", "-x", "Thumbs.db", "-x", "desktop.ini", "-x", "._*"};
+    c.insert(c.end(), more.begin(), more.end());
+    return c;
+}
+
+// deal's options are checked first ("deal --check ..."), before anything is written.
+inline std::vector<call> chain(const call& weigher, const call& deal,
+                               const call& dirscan = dirscan_leaving_out_clutter()) {
+    call check = deal;
+    check.insert(check.begin() + 1, "--check");
+    return {check, dirscan, weigher, deal, {"movegen"}};
 }
 
 inline const std::vector<script_case>& cases() {
@@ -61,6 +73,39 @@ inline const std::vector<script_case>& cases() {
          {"--fs", "any", "-t", "1", "-s", "cd74"},
          0,
          chain({"weigher", "-fs", "any"}, {"deal", "-s", "736014336", "-t", "1", "-s", "cd74"})},
+        {"patterns left out besides the clutter",
+         "all",
+         {"--exclude", "*.tmp", "--exclude", "it's (1) & b", "-s", "700"},
+         0,
+         chain({"weigher"}, {"deal", "-s", "700"},
+               dirscan_leaving_out_clutter({"-x", "*.tmp", "-x", "it's (1) & b"}))},
+        {"the clutter kept",
+         "all",
+         {"--keep-clutter", "--fs", "iso"},
+         0,
+         chain({"weigher", "-fs", "iso"}, {"deal"}, {"dirscan"})},
+        {"the clutter kept, a pattern left out",
+         "all",
+         {"--exclude", "._*", "--keep-clutter"},
+         0,
+         chain({"weigher"}, {"deal"}, {"dirscan", "-x", "._*"})},
+        {"--exclude without a pattern", "all", {"--exclude"}, 2, {}},
+        {"--exclude with an empty pattern", "all", {"--exclude", "", "-s", "700"}, 2, {}},
+        {"the CD chain with all.sh's options",
+         "all_cd80",
+         {"--exclude", "*.iso", "--keep-clutter", "--fs", "udf", "-t", "1"},
+         0,
+         chain({"weigher", "-fs", "udf"}, {"deal", "-s", "736014336", "-t", "1"},
+               {"dirscan", "-x", "*.iso"})},
+        {"the CD chain, --exclude without a pattern", "all_cd80", {"--exclude"}, 2, {}},
+        // Questions and refusals that must not start the chain: at most deal's usage or
+        // weigher's, for the text.
+        {"--help", "all", {"--help"}, 0, {{"deal", "--help"}}},
+        {"--help after a layout", "all", {"--fs", "iso", "--help"}, 0, {{"deal", "--help"}}},
+        {"--version", "all", {"--version"}, 0, {}},
+        {"the CD chain's --help", "all_cd80", {"--help"}, 0, {{"deal", "--help"}}},
+        {"the CD chain's --version", "all_cd80", {"--version"}, 0, {}},
+        {"an unknown layout", "all", {"--fs", "hfs", "-s", "700"}, 2, {{"weigher", "--help"}}},
         {"the CD chain, --fs without a layout", "all_cd80", {"--fs"}, 2, {}},
         {"the CD chain, --fs with an empty layout", "all_cd80", {"--fs", ""}, 2, {}},
     };

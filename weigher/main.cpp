@@ -1,10 +1,13 @@
 // weigher: writes sizelist.txt from filelist.txt in the current folder.
 #include "error_report.h"
+#include "first_contact.h"
 #include "platform.h"
 #include "weigher.h"
 
 int main(int argc, char** argv) {
     platform::init_console();
+    if (answered_first_contact(argc, argv, "weigher", [] { print_weigher_usage(stdout); }))
+        return platform::exit_success;
     weigher_options options;
     if (!parse_weigher_options(argc, argv, options)) {
         print_weigher_usage();

@@ -79,7 +79,7 @@ bool parse_weigher_options(int argc, char** argv, weigher_options& options) {
     return options.fs == weigher_fs::bytes || options.block_size == 2048;
 }
 
-void print_weigher_usage() {
+void print_weigher_usage(std::FILE* out) {
     std::fputs(
         "usage: weigher [-fs LAYOUT] [-b BLOCK] [-sums sha256]\n"
         "Reads filelist.txt and writes sizelist.txt: each entry's size in bytes as a disc\n"
@@ -91,7 +91,7 @@ void print_weigher_usage() {
         "         1 for exact bytes); -b BLOCK alone means -fs bytes\n"
         "A disc layout counts in 2048-byte sectors: -b with it must be 2048.\n"
         "-sums sha256 adds to each size the bytes of its files' lines in the disc's SHA256SUMS.\n",
-        stderr);
+        out);
 }
 
 namespace {

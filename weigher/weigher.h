@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 enum class weigher_fs { bytes, iso, udf, any };
 
@@ -19,8 +20,8 @@ struct weigher_options {
 // including a disc layout with a block other than 2048 (a disc's sectors are 2048 bytes).
 bool parse_weigher_options(int argc, char** argv, weigher_options& options);
 
-// Writes the usage text on standard error.
-void print_weigher_usage();
+// Writes the usage text on `out`.
+void print_weigher_usage(std::FILE* out = stderr);
 
 // Measures every entry of filelist.txt and puts sizelist.txt in place. Raises the weigher's
 // ko_error for an unreadable file list, an entry that is missing, cannot be examined or cannot

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
+
 namespace {
 
 // Appends every choice of `size` further positions from start .. pool - 1 to `out`, in
@@ -264,8 +266,7 @@ int64_t compute_auto_ignore_size(const ko_array<disc>& discs, int64_t capacity) 
         return 0;
     // The free spaces are summed in 128 bits: many discs of a huge capacity can pass 2^63
     // together, while the mean of all but the largest never exceeds the largest.
-    __extension__ typedef __int128 wide;
-    wide sum = 0;
+    ko_wide sum = 0;
     int64_t largest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         int64_t free_space = capacity - discs[i].total_size;
@@ -275,7 +276,7 @@ int64_t compute_auto_ignore_size(const ko_array<disc>& discs, int64_t capacity) 
     }
     // With no disc the divisor wraps to 4294967295 and the answer is 0.
     return static_cast<int64_t>((sum - largest) /
-                                static_cast<wide>(static_cast<uint32_t>(count - 1)));
+                                static_cast<ko_wide>(static_cast<uint32_t>(count - 1)));
 }
 
 void drop_empty_discs(ko_array<disc>& discs, ko_array<combination_cache>& caches,

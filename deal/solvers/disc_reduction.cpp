@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
+#include "solvers/working_packing.h"
 #include "splitmix64.h"
 
 namespace {
 
 // Sums of two sizes and differences of such sums leave the 64-bit range for capacities near
 // its end, so they are taken in 128 bits.
-__extension__ typedef __int128 wide;
-
-constexpr uint32_t none = 0xFFFFFFFF;
 
 struct bin {
     ko_value_array<uint32_t> items;
@@ -34,16 +33,8 @@ void remove_value(ko_value_array<uint32_t>& list, uint32_t value) {
     }
 }
 
-// Heaviest first; equal sizes by index, so that the order never depends on the sort.
-struct heavier_first {
-    const int64_t* sizes;
-    bool operator()(uint32_t a, uint32_t b) const {
-        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
-    }
-};
-
-bool split_search(const int64_t* s, const uint32_t* order, const wide* suffix, uint32_t n,
-                  uint32_t i, wide sum, wide low, int64_t capacity, uint8_t* take,
+bool split_search(const int64_t* s, const uint32_t* order, const ko_wide* suffix, uint32_t n,
+                  uint32_t i, ko_wide sum, ko_wide low, int64_t capacity, uint8_t* take,
                   uint32_t& nodes) {
     if (sum >= low)
         return true;
@@ -148,7 +139,7 @@ class reducer {
             new_disc_of_held(nullptr, 1);
             return true;
         }
-        if (spare < 2 || held_weight > wide(2) * job.capacity)
+        if (spare < 2 || held_weight > ko_wide(2) * job.capacity)
             return false;
         if (!split_onto_two(job.sizes, held, job.capacity, 2000, split))
             return false;
@@ -207,19 +198,14 @@ class reducer {
 
     // The heaviest set of `list` that fits `room`, or none.
     static uint32_t heaviest_within(const ko_value_array<in_set>& list, int64_t room) {
-        uint32_t lo = 0, hi = list.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (list[mid].weight <= static_cast<uint64_t>(room))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo == 0 ? none : lo - 1;
+        const uint32_t past = first_position_past(0, list.count(), [&](uint32_t k) {
+            return list[k].weight <= static_cast<uint64_t>(room);
+        });
+        return past == 0 ? none : past - 1;
     }
 
     struct move {
-        wide gain;
+        ko_wide gain;
         int32_t held_change;  // items the move adds to the held ones (negative: takes)
         uint32_t disc, out_a, out_b;
         in_set in;
@@ -235,7 +221,7 @@ class reducer {
             if (k != none) {
                 // Of moves that take as much weight off the held items, the one that leaves
                 // them the most items: many small held items fill the gaps of the discs best.
-                const wide gain = wide((*list)[k].weight) - out;
+                const ko_wide gain = ko_wide((*list)[k].weight) - out;
                 if (gain > best.gain || (gain == best.gain && outs - ins > best.held_change))
                     best = move{gain, outs - ins, d, a, b, (*list)[k]};
             }
@@ -249,7 +235,7 @@ class reducer {
         build_in_sets();
         if (singles.count() == 0)
             return;
-        move best{-(wide(1) << 100), 0, none, none, none, in_set{0, none, none}};
+        move best{-(ko_wide(1) << 100), 0, none, none, none, in_set{0, none, none}};
         const uint32_t discs = bins.count();
         const uint32_t offset = discs == 0 ? 0 : draws.below(discs);
         for (uint32_t j = 0; j < discs; ++j) {
@@ -375,7 +361,7 @@ class reducer {
     splitmix64 draws;
     ko_array<bin> bins;
     ko_value_array<uint32_t> held;
-    wide held_weight = 0;
+    ko_wide held_weight = 0;
     ko_value_array<uint64_t> frozen_until;
     ko_value_array<uint32_t> candidates;
     ko_value_array<in_set> singles;
@@ -401,9 +387,9 @@ bool split_onto_two(const int64_t* sizes, const ko_value_array<uint32_t>& items,
     const uint32_t n = items.count();
     first.clear();
     for (uint32_t i = 0; i < n; ++i) first.append(0);
-    wide total = 0;
+    ko_wide total = 0;
     for (uint32_t i = 0; i < n; ++i) total += sizes[items[i]];
-    if (total > wide(2) * capacity)
+    if (total > ko_wide(2) * capacity)
         return false;
     if (total <= capacity) {
         for (uint32_t i = 0; i < n; ++i) first[i] = 1;
@@ -418,7 +404,7 @@ bool split_onto_two(const int64_t* sizes, const ko_value_array<uint32_t>& items,
     });
     ko_value_array<int64_t> s;  // sizes in that order
     for (uint32_t i = 0; i < n; ++i) s.append(sizes[items[o[i]]]);
-    ko_value_array<wide> suffix;
+    ko_value_array<ko_wide> suffix;
     for (uint32_t i = 0; i <= n; ++i) suffix.append(0);
     for (uint32_t i = n; i-- > 0;) suffix[i] = suffix[i + 1] + s[i];
     ko_value_array<uint8_t> take;

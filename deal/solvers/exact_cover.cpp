@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "solvers/exact_fill.h"
 #include "splitmix64.h"
 
 namespace {
 
-__extension__ typedef __int128 wide;
-
-constexpr uint32_t none = 0xFFFFFFFF;
 // Longer lists, or lists with more fill sets per group, are left to the other methods: small
 // capacities give so many exact fills that those find one at once. Lists with more pairs of
 // groups than most_pairs get no sets of four or five.
@@ -49,7 +47,7 @@ class set_lister {
                 return false;
         }
         // Pairs and triples: the last group by a search in the rising sizes.
-        for (uint32_t i = 0; i < n && wide(size[i]) * 2 <= c; ++i) {
+        for (uint32_t i = 0; i < n && ko_wide(size[i]) * 2 <= c; ++i) {
             if (!steps.take())
                 return false;
             const int64_t t = c - size[i];
@@ -59,7 +57,7 @@ class set_lister {
                 if (!add_set(set, 2))
                     return false;
             }
-            for (uint32_t j = i + 1; j < n && wide(size[j]) * 2 <= t; ++j) {
+            for (uint32_t j = i + 1; j < n && ko_wide(size[j]) * 2 <= t; ++j) {
                 if (!steps.take())
                     return false;
                 const int64_t u = t - size[j];
@@ -75,11 +73,11 @@ class set_lister {
         // Sets of four and five: two pairs that meet in the middle, the second pair's groups
         // after the first's, and for five a lighter group before both. Lists with more pairs
         // than the method keeps get no such sets.
-        if (n < 4 || wide(size[0]) + size[1] + size[2] + size[3] > c)
+        if (n < 4 || ko_wide(size[0]) + size[1] + size[2] + size[3] > c)
             return true;  // no four groups fit a disc
         ko_value_array<pair_of> pairs;
         for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t j = i + 1; j < n && wide(size[i]) + size[j] < c; ++j) {
+            for (uint32_t j = i + 1; j < n && ko_wide(size[i]) + size[j] < c; ++j) {
                 if (pairs.count() == most_pairs)
                     return true;
                 if (!steps.take())
@@ -98,7 +96,7 @@ class set_lister {
         });
         if (!meet_pairs(pairs, c, none))
             return false;
-        for (uint32_t i = 0; listing.most_in_set >= 5 && i < n && wide(size[i]) * 5 <= c; ++i) {
+        for (uint32_t i = 0; listing.most_in_set >= 5 && i < n && ko_wide(size[i]) * 5 <= c; ++i) {
             if (!meet_pairs(pairs, c - size[i], i))
                 return false;
         }
@@ -122,15 +120,7 @@ class set_lister {
 
     // The first position from `from` on whose size is at least `value`.
     uint32_t first_at_least(uint32_t from, int64_t value) const {
-        uint32_t lo = from, hi = size.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (size[mid] < value)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return first_position_past(from, size.count(), [&](uint32_t k) { return size[k] < value; });
     }
 
     // The sets of two pairs summing to `target`, the second pair after the first, both after
@@ -139,15 +129,15 @@ class set_lister {
         const uint32_t count = pairs.count();
         uint32_t high = count;
         uint32_t set[5];
-        for (uint32_t a = 0; a < count && wide(sum(pairs[a])) * 2 <= target; ++a) {
+        for (uint32_t a = 0; a < count && ko_wide(sum(pairs[a])) * 2 <= target; ++a) {
             if (!steps.take())
                 return false;
             const pair_of& first = pairs[a];
             if (before != none && first.low <= before)
                 continue;
             const int64_t first_sum = sum(first);
-            while (high > 0 && wide(first_sum) + sum(pairs[high - 1]) > target) --high;
-            for (uint32_t b = high; b-- > 0 && wide(first_sum) + sum(pairs[b]) == target;) {
+            while (high > 0 && ko_wide(first_sum) + sum(pairs[high - 1]) > target) --high;
+            for (uint32_t b = high; b-- > 0 && ko_wide(first_sum) + sum(pairs[b]) == target;) {
                 if (!steps.take())
                     return false;
                 const pair_of& second = pairs[b];
@@ -210,9 +200,9 @@ class cover_search {
     // lightest group is on it, and lighter than half a disc, so that two of them fill a disc
     // neither alone nor with any third. When more of them are left than discs, no cover is.
     void count_alone() {
-        const wide c = job.capacity, least = size[0];
+        const ko_wide c = job.capacity, least = size[0];
         for (uint32_t k = 0; k < size.count(); ++k) {
-            const bool is = wide(size[k]) * 2 > c - least && wide(size[k]) * 2 < c;
+            const bool is = ko_wide(size[k]) * 2 > c - least && ko_wide(size[k]) * 2 < c;
             alone.append(is ? 1 : 0);
             alone_left += is ? 1 : 0;
         }
@@ -431,13 +421,13 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     out.set_of.clear();
     if (count == 0 || count > most_groups || capacity <= 0 || discs == 0)
         return false;
-    wide total = 0;
+    ko_wide total = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (sizes[i] <= 0)
             return false;  // an empty group fills nothing: any disc may take it
         total += sizes[i];
     }
-    if (total != wide(discs) * capacity)
+    if (total != ko_wide(discs) * capacity)
         return false;
     for (uint32_t i = 0; i < count; ++i) out.order.append(i);
     std::sort(&out.order[0], &out.order[0] + count, [sizes](uint32_t a, uint32_t b) {

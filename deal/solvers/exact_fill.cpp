@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "splitmix64.h"
 
 namespace {
-
-__extension__ typedef __int128 wide;
-
-constexpr uint32_t none = 0xFFFFFFFF;
 
 class filler {
   public:
@@ -20,21 +17,17 @@ class filler {
             used.append(0);
             disc_at.append(none);
         }
-        if (n > 0) {
-            std::sort(&order[0], &order[0] + n, [&job](uint32_t a, uint32_t b) {
-                const int64_t* s = job.sizes;
-                return s[a] != s[b] ? s[a] > s[b] : a < b;
-            });
-        }
+        if (n > 0)
+            sort_heaviest_first(job.sizes, &order[0], n);
         for (uint32_t k = 0; k < n; ++k) size.append(job.sizes[order[k]]);
     }
 
     bool run(working_packing& out, working_packing& nearest) {
         nearest.disc_of.clear();
         nearest.discs = 0;
-        wide total = 0;
+        ko_wide total = 0;
         for (uint32_t k = 0; k < size.count(); ++k) total += size[k];
-        const wide room = wide(job.discs) * job.capacity;
+        const ko_wide room = ko_wide(job.discs) * job.capacity;
         if (total > room)
             return false;
         left = tail = size.count();
@@ -71,7 +64,7 @@ class filler {
 
     // Opens a disc with the heaviest group left and tries the sets that close it, those of the
     // fewest groups first; or ends the search when no group is left.
-    bool next_disc(wide spare) {
+    bool next_disc(ko_wide spare) {
         if (left == 0)
             return true;
         if (discs_made == job.discs || !steps.take())
@@ -82,7 +75,7 @@ class filler {
         const int64_t room = job.capacity - size[first];
         const int64_t least = smallest_left();
         for (uint32_t more = 0; more <= left && !steps.spent(); ++more) {
-            if (more > 0 && wide(more) * least > room)
+            if (more > 0 && ko_wide(more) * least > room)
                 break;
             if (add_exactly(first + 1, room, spare, more, true))
                 return true;
@@ -95,9 +88,9 @@ class filler {
     // `room`, and closes it when its room is then within what may still be spared; the fullest
     // sets first. With a seed, the first group added is tried from a place drawn in the sizes
     // that fit, so that searches of different seeds go down different branches first.
-    bool add_exactly(uint32_t from, int64_t room, wide spare, uint32_t more, bool opening) {
+    bool add_exactly(uint32_t from, int64_t room, ko_wide spare, uint32_t more, bool opening) {
         if (more == 0) {
-            if (wide(room) > spare)
+            if (ko_wide(room) > spare)
                 return false;
             ++discs_made;
             if (discs_made > deepest_count) {
@@ -122,7 +115,7 @@ class filler {
     }
 
     // The sets whose heaviest group is at a position from `from` to `to` - 1.
-    bool over_range(uint32_t from, uint32_t to, int64_t room, wide spare, uint32_t more) {
+    bool over_range(uint32_t from, uint32_t to, int64_t room, ko_wide spare, uint32_t more) {
         const int64_t least = smallest_left();
         int64_t last = -1;
         for (uint32_t k = from; k < to; ++k) {
@@ -131,9 +124,9 @@ class filler {
             const int64_t after = room - size[k];
             // The groups still to add are none heavier than this one, and the sizes only get
             // lighter from here: once they cannot fill the room, no later one does.
-            if (wide(after) - spare > wide(more - 1) * size[k])
+            if (ko_wide(after) - spare > ko_wide(more - 1) * size[k])
                 break;
-            if (wide(after) < wide(more - 1) * least)
+            if (ko_wide(after) < ko_wide(more - 1) * least)
                 continue;
             last = size[k];
             if (!steps.take())
@@ -165,15 +158,7 @@ class filler {
 
     // The first position from `from` on whose size is within `room`.
     uint32_t first_within(uint32_t from, int64_t room) const {
-        uint32_t lo = from, hi = size.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (size[mid] > room)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return first_position_past(from, size.count(), [&](uint32_t k) { return size[k] > room; });
     }
 
     const exact_fill_job& job;

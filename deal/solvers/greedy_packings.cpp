@@ -51,15 +51,8 @@ class slack_search {
 
     // The first position from `from` on whose size is at most `room`.
     uint32_t first_within(const ko_value_array<uint32_t>& left, uint32_t from, int64_t room) const {
-        uint32_t lo = from, hi = left.count();
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (sizes[left[mid]] > room)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
+        return first_position_past(from, left.count(),
+                                   [&](uint32_t k) { return sizes[left[k]] > room; });
     }
 
     void keep_if_better(int64_t room, uint32_t extra_a, uint32_t extra_b) {
@@ -163,12 +156,7 @@ void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, work
 void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
                           working_packing& out) {
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
-    if (n > 0) {
-        std::sort(&order[0], &order[0] + n, [sizes](uint32_t a, uint32_t b) {
-            return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
-        });
-    }
+    heaviest_first_order(sizes, n, order);
     first_fit_over(sizes, order, capacity, out);
 }
 
@@ -181,9 +169,7 @@ void minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, worki
     }
     if (n == 0)
         return;
-    std::sort(&left[0], &left[0] + n, [sizes](uint32_t a, uint32_t b) {
-        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
-    });
+    sort_heaviest_first(sizes, &left[0], n);
     slack_search search(sizes, capacity);
     out.discs = search.pack(left, 0, out);
 }

@@ -6,13 +6,7 @@
 
 #include <cstdint>
 
-#include "ko_array.h"
-
-// The packing as the mode works on it: each group's disc, discs numbered from 0.
-struct working_packing {
-    ko_value_array<uint32_t> disc_of;
-    uint32_t discs = 0;
-};
+#include "solvers/working_packing.h"
 
 // First fit over the sizes in their order: each onto the lowest disc with room.
 void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out);

@@ -4,13 +4,12 @@
 #include <initializer_list>
 
 #include "ko_array.h"
+#include "ko_wide.h"
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide;
-
 // ceil(a / b) for b > 0.
-wide ceil_div(wide a, wide b) {
+ko_uwide ceil_div(ko_uwide a, ko_uwide b) {
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
@@ -38,14 +37,14 @@ uint32_t l2_of_sorted(const int64_t* w, uint32_t n, int64_t capacity) {
         return 0;
     if (capacity == 0)
         return 1;
-    const wide cap = static_cast<wide>(capacity);
+    const ko_uwide cap = static_cast<ko_uwide>(capacity);
     uint32_t half = 0;  // first item with 2w > capacity
     while (half < n && w[half] <= capacity / 2) ++half;
-    wide small_sum = 0;  // sum of the items from `low` to `half`
+    ko_uwide small_sum = 0;  // sum of the items from `low` to `half`
     for (uint32_t i = 0; i < half; ++i) small_sum += static_cast<uint64_t>(w[i]);
-    uint32_t low = 0;     // first item >= K
-    uint32_t high = n;    // first item > capacity - K
-    wide middle_sum = 0;  // sum of the items from `half` to `high`
+    uint32_t low = 0;         // first item >= K
+    uint32_t high = n;        // first item > capacity - K
+    ko_uwide middle_sum = 0;  // sum of the items from `half` to `high`
     for (uint32_t i = half; i < n; ++i) middle_sum += static_cast<uint64_t>(w[i]);
     uint32_t best = 1;
     for (uint32_t k = 0;; ++k) {
@@ -54,8 +53,8 @@ uint32_t l2_of_sorted(const int64_t* w, uint32_t n, int64_t capacity) {
         while (high > half && w[high - 1] > capacity - split)
             middle_sum -= static_cast<uint64_t>(w[--high]);
         const uint32_t alone = n - half;  // items above capacity / 2, one disc each
-        const wide room = static_cast<wide>(high - half) * cap - middle_sum;
-        const wide extra = small_sum > room ? ceil_div(small_sum - room, cap) : 0;
+        const ko_uwide room = static_cast<ko_uwide>(high - half) * cap - middle_sum;
+        const ko_uwide extra = small_sum > room ? ceil_div(small_sum - room, cap) : 0;
         best = std::max(best, static_cast<uint32_t>(alone + extra));
         // Skip to the next distinct size up to capacity / 2.
         while (k < half && k > 0 && w[k] == w[k - 1]) ++k;
@@ -84,7 +83,7 @@ void gather_runs(const int64_t* w, uint32_t n, ko_value_array<size_run>& runs) {
 // floor(a * b / c) and whether the division is exact, for a, b, c >= 0 and c > 0, in 64 bits
 // where the product fits.
 struct quotient {
-    wide value;
+    ko_uwide value;
     bool exact;
 };
 quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
@@ -92,7 +91,7 @@ quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
         const uint64_t p = a * b;
         return {p / c, p % c == 0};
     }
-    const wide p = static_cast<wide>(a) * b;
+    const ko_uwide p = static_cast<ko_uwide>(a) * b;
     return {p / c, p % c == 0};
 }
 
@@ -101,10 +100,10 @@ quotient mul_div(uint64_t a, uint64_t b, uint64_t c) {
 // A full disc is worth k C.
 struct fekete_schepers {
     uint64_t k, capacity;
-    wide full() const { return static_cast<wide>(k) * capacity; }
-    wide operator()(int64_t x) const {
+    ko_uwide full() const { return static_cast<ko_uwide>(k) * capacity; }
+    ko_uwide operator()(int64_t x) const {
         const quotient q = mul_div(k + 1, static_cast<uint64_t>(x), capacity);
-        return q.exact ? static_cast<wide>(k) * static_cast<uint64_t>(x) : q.value * capacity;
+        return q.exact ? static_cast<ko_uwide>(k) * static_cast<uint64_t>(x) : q.value * capacity;
     }
 };
 
@@ -113,14 +112,14 @@ struct fekete_schepers {
 // count what the rest of the disc cannot hold; an exact half counts half a disc.
 struct carlier_clautiaux_moukrim {
     uint64_t lambda, capacity;
-    wide full() const { return 2 * static_cast<wide>(capacity / lambda); }
-    wide operator()(int64_t x) const {
+    ko_uwide full() const { return 2 * static_cast<ko_uwide>(capacity / lambda); }
+    ko_uwide operator()(int64_t x) const {
         const uint64_t u = static_cast<uint64_t>(x);
         if (u > capacity - u)
-            return 2 * static_cast<wide>(capacity / lambda - (capacity - u) / lambda);
+            return 2 * static_cast<ko_uwide>(capacity / lambda - (capacity - u) / lambda);
         if (u == capacity - u)
             return capacity / lambda;
-        return 2 * static_cast<wide>(u / lambda);
+        return 2 * static_cast<ko_uwide>(u / lambda);
     }
 };
 
@@ -131,14 +130,14 @@ struct carlier_clautiaux_moukrim {
 template <class F>
 uint32_t composed_bound(const ko_value_array<size_run>& runs, int64_t capacity, const F& f) {
     const uint32_t d = runs.count();
-    const wide full = f.full();
+    const ko_uwide full = f.full();
     if (full == 0)
         return 0;
-    wide window = 0;
+    ko_uwide window = 0;
     for (uint32_t r = 0; r < d; ++r) window += f(runs[r].size) * runs[r].count;
-    wide above = 0;  // items above C - e
+    ko_uwide above = 0;  // items above C - e
     uint32_t lo = 0, hi = d;
-    wide best = 0;
+    ko_uwide best = 0;
     for (uint32_t next = 0;;) {
         const int64_t e = next == 0 ? 0 : runs[next - 1].size;
         while (lo < hi && runs[lo].size < e) {
@@ -392,12 +391,12 @@ uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity) {
     // Every item fits beside every other when the disc holds nothing but what is below 0.
     if (capacity <= 0)
         return 1;
-    __extension__ typedef __int128 signed_wide;
-    signed_wide sum = 0;
+    ko_wide sum = 0;
     for (uint32_t i = 0; i < count; ++i) sum += sizes[i];
     if (sum <= 0)
         return 1;
-    return static_cast<uint32_t>(ceil_div(static_cast<wide>(sum), static_cast<wide>(capacity)));
+    return static_cast<uint32_t>(
+        ceil_div(static_cast<ko_uwide>(sum), static_cast<ko_uwide>(capacity)));
 }
 
 uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "ko_array.h"
+#include "ko_wide.h"
 
 namespace {
-
-__extension__ typedef __int128 wide;
 
 // Groups of at most this part of a disc are left out, so that a set holds fewer than 16 groups.
 constexpr int64_t least_part = 16;
@@ -147,18 +146,18 @@ struct proof_search {
     ko_value_array<int64_t> most_dual;
     ko_value_array<int64_t> least_size;
     ko_value_array<uint32_t> taken;
-    wide best = dual_scale;
+    ko_wide best = dual_scale;
     uint64_t steps = 0;
     uint64_t step_limit = 0;
     bool out_of_steps = false;
 
-    void search(uint32_t from, int64_t room, wide value) {
+    void search(uint32_t from, int64_t room, ko_wide value) {
         for (uint32_t j = from; j < order.count(); ++j) {
             const uint32_t r = order[j];
             // No set of the sizes from here on weighs more than room * y / w, nor more than
             // the most of them the room takes, each of the largest dual among them.
-            if (wide(room) * y[r] <= (best - value) * w[r] ||
-                wide(room / least_size[j]) * most_dual[j] <= best - value)
+            if (ko_wide(room) * y[r] <= (best - value) * w[r] ||
+                ko_wide(room / least_size[j]) * most_dual[j] <= best - value)
                 return;
             if (++steps > step_limit) {
                 out_of_steps = true;
@@ -167,7 +166,7 @@ struct proof_search {
             if (w[r] > room)
                 continue;
             ++taken[r];
-            const wide with = value + y[r];
+            const ko_wide with = value + y[r];
             if (with > best)
                 best = with;
             search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
@@ -263,19 +262,19 @@ uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uin
     s.d = d;
     s.y = y;
     s.step_limit = step_limit;
-    wide total = 0;
+    ko_wide total = 0;
     for (uint32_t r = 0; r < sizes; ++r) {
         s.taken.append(0);
         if (y[r] > 0) {
             s.order.append(r);
-            total += wide(d[r]) * y[r];
+            total += ko_wide(d[r]) * y[r];
         }
     }
     if (s.order.count() == 0)
         return 0;
     std::sort(&s.order[0], &s.order[0] + s.order.count(), [w, y](uint32_t a, uint32_t b) {
-        const wide left = wide(y[a]) * w[b];
-        const wide right = wide(y[b]) * w[a];
+        const ko_wide left = ko_wide(y[a]) * w[b];
+        const ko_wide right = ko_wide(y[b]) * w[a];
         return left != right ? left > right : a < b;
     });
     bounds_from_each(s.order, y, w, s.most_dual, s.least_size);
@@ -325,7 +324,7 @@ class column_generation {
     bool distinct_rows() {
         ko_value_array<int64_t> sorted;
         for (uint32_t i = 0; i < job.count; ++i)
-            if (wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
+            if (ko_wide(job.sizes[i]) * least_part > capacity && job.sizes[i] <= capacity)
                 sorted.append(job.sizes[i]);
         if (sorted.count() == 0 || capacity <= 0)
             return false;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "splitmix64.h"
 
 namespace {
-
-__extension__ typedef __int128 wide;
 
 // An exchange weighs up to most_weighed groups of each disc, and moves up to most_moved of them
 // each way (crowded_moved from a disc of more than crowded_groups such groups), so that a move
@@ -23,7 +22,6 @@ constexpr uint32_t tenure_spread = 4;
 // drawn at random, so that a move of a long list costs no more than one of a short list.
 constexpr uint32_t most_partners = 256;
 constexpr uint64_t clock_moves = 64;  // moves between readings of the clock
-constexpr uint32_t none = 0xFFFFFFFF;
 
 // Groups one side of an exchange gives: their total, and their positions in the disc's list.
 struct subset {
@@ -46,9 +44,9 @@ class overfill_searcher {
             out.discs = 0;
             return true;
         }
-        wide total = 0;
+        ko_wide total = 0;
         for (uint32_t i = 0; i < n; ++i) total += job.sizes[i];
-        if (job.discs == 0 || total > wide(job.discs) * job.capacity)
+        if (job.discs == 0 || total > ko_wide(job.discs) * job.capacity)
             return false;
         start();
         int64_t cost = 0;
@@ -121,8 +119,7 @@ class overfill_searcher {
             order.append(i);
             held_until.append(0);
         }
-        std::sort(&order[0], &order[0] + n,
-                  [s](uint32_t a, uint32_t b) { return s[a] != s[b] ? s[a] > s[b] : a < b; });
+        sort_heaviest_first(s, &order[0], n);
         discs.resize(job.discs);
         for (uint32_t d = 0; d < job.discs; ++d) load.append(0);
         for (uint32_t k = 0; k < n; ++k) {

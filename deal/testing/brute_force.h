@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ko_wide.h"
+
 // The fewest discs by exhaustive search: each item, largest first, onto every open disc with
 // room or onto one new disc; discs of equal load are tried once. Loads are kept in 128 bits,
 // as negative sizes can take them below the 64-bit range.
@@ -47,7 +49,7 @@ class brute_force {
 
     sizes items;
     int64_t capacity;
-    __extension__ typedef __int128 load;
+    typedef ko_wide load;
     std::vector<load> loads;
     uint32_t best;
 };
