@@ -127,6 +127,27 @@ build() {
   exec xorriso "$command" "$value" -close on -as mkisofs -iso-level 3 -R -J --md5 "$@"
 }
 
+# The sectors xorriso's MD5 recording adds to disc $1 beyond its -print-size, which leaves it
+# out. They depend on the tree alone: they are measured on a copy of the folder and its lists
+# whose files are empty, written whole and dropped. (A file of 4 GiB or more has one record per
+# extent, each 16 bytes longer; its empty copy has one: +1 sector for each.)
+md5_room() {
+  skeleton=$(mktemp -d) || return 1
+  mkdir -p "$skeleton/.discdeal/disc"
+  if cp -a --attributes-only "$1" "$skeleton/$1" &&
+    { [ ! -d ".discdeal/disc/$1" ] ||
+      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
+    written=$(cd "$skeleton" && (build "$1" -md5 on -o -) | wc -c) &&
+    measured=$(cd "$skeleton" && (build "$1" -md5 on -print-size)) && [ -n "$measured" ]; then
+    large=$(find "$1" -type f -size +4194302k | wc -l)
+    rm -rf "$skeleton"
+    echo $((written / 2048 - measured + large))
+  else
+    rm -rf "$skeleton"
+    return 1
+  fi
+}
+
 # Asks on the terminal; fails when the answer is q.
 ask() {
   [ "$yes" = no ] || return 0
@@ -164,13 +185,13 @@ burn() {
     say "$me: disc $disc: the medium in $at is not blank: nothing written" >&2
     return 1
   fi
-  if ! need=$( (build "$disc" -md5 on -print-size) 2>"$log") || [ -z "$need" ]; then
+  if ! need=$( (build "$disc" -md5 on -print-size) 2>"$log") || [ -z "$need" ] ||
+    ! room=$(md5_room "$disc" 2>>"$log") || [ -z "$room" ]; then
     cat "$log" >&2
     say "$me: disc $disc: xorriso cannot measure folder $disc: nothing written" >&2
     return 1
   fi
-  # The measure leaves out the MD5 recording: xorriso checks the exact size itself before it
-  # writes, and refuses then too.
+  need=$((need + room))
   if [ "$need" -gt "$space" ]; then
     say "$me: disc $disc: needs $need sectors, the medium in $at has $space: nothing written" >&2
     return 1

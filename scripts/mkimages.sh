@@ -10,9 +10,8 @@
 # replaced. The layout is iso (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
-# Shift-JIS names needs --charset cp932 for udf. --check of the iso layout builds each image
-# without keeping it (reading every file): the builder's quick -print-size leaves out the room
-# of the MD5 recording.
+# Shift-JIS names needs --charset cp932 for udf. --check takes the builder's -print-size, with
+# the room of the MD5 recording added for iso (its -print-size leaves it out).
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -134,6 +133,27 @@ build() {
   fi
 }
 
+# The sectors xorriso's MD5 recording adds to disc $1's image beyond its -print-size, which
+# leaves it out. They depend on the tree alone: they are measured on a copy of the folder and
+# its lists whose files are empty, written whole and dropped. (A file of 4 GiB or more has one
+# record per extent, each 16 bytes longer; its empty copy has one: +1 sector for each.)
+md5_room() {
+  skeleton=$(mktemp -d) || return 1
+  mkdir -p "$skeleton/.discdeal/disc"
+  if cp -a --attributes-only "$1" "$skeleton/$1" &&
+    { [ ! -d ".discdeal/disc/$1" ] ||
+      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
+    written=$(cd "$skeleton" && (build "$1") | wc -c) &&
+    measured=$(cd "$skeleton" && (build "$1" -print-size)) && [ -n "$measured" ]; then
+    large=$(find "$1" -type f -size +4194302k | wc -l)
+    rm -rf "$skeleton"
+    echo $((written / 2048 - measured + large))
+  else
+    rm -rf "$skeleton"
+    return 1
+  fi
+}
+
 # Where disc $1's image goes; in the current folder just its name.
 image_of() {
   if [ "$out" = . ]; then printf "%s\n" "disc$1.iso"; else printf "%s\n" "$out/disc$1.iso"; fi
@@ -189,15 +209,15 @@ while [ "$disc" -lt "$discs" ]; do
   used=
   if [ "$check" = yes ]; then
     say "$me: disc $disc: measuring folder $disc" >&2
-    if [ "$layout" = iso ]; then
-      # The whole image, counted and dropped; the builder's status through a file.
-      bytes=$( ( (build "$disc") 2>"$log" || echo failed >"$log.status") | wc -c)
-      if [ -f "$log.status" ]; then
-        rm -f "$log.status"
-      else
-        used=$((bytes / 2048))
+    if used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then
+      if [ "$layout" = iso ]; then
+        if room=$(md5_room "$disc" 2>"$log") && [ -n "$room" ]; then
+          used=$((used + room))
+        else
+          used=
+        fi
       fi
-    elif used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then :; else
+    else
       used=
     fi
     [ -n "$used" ] || cat "$log" >&2
