@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "chain_files.h"
 #include "failure.h"
@@ -19,15 +20,32 @@ namespace {
 const std::string state_folder = ".discdeal";
 const std::string discs_folder = ".discdeal/disc";
 
+// Names in a disc folder that c1.txt does not give it: put there after the move, they would be
+// on the disc but in neither list, so each is named.
+void warn_of_strangers(uint32_t disc, const std::vector<std::string>& entries) {
+    std::string folder = std::to_string(disc);
+    platform::directory* dir = platform::open_directory(folder.c_str());
+    if (dir == nullptr)
+        return;  // the walk of its entries reports it
+    std::set<std::string> listed(entries.begin(), entries.end());
+    std::string name;
+    while (platform::read_directory(dir, name)) {
+        if (name != "." && name != ".." && listed.count(name) == 0)
+            std::fprintf(stderr, "catalog: disc %u: %s is not in c1.txt: not in the lists\n", disc,
+                         name.c_str());
+    }
+    platform::close_directory(dir);
+}
+
 // Every file of every disc, disc by disc in c1.txt's order of entries, with its digest.
 std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& discs,
                                    const std::string& label, uint32_t threads) {
     std::vector<catalog_record> records;
     std::vector<std::string> locals;
-    size_t skipped = 0;
     for (uint32_t d = 0; d < discs.size(); ++d) {
         tree_listing listing;
         for (const std::string& entry : discs[d]) list_tree(std::to_string(d), entry, listing);
+        warn_of_strangers(d, discs[d]);
         for (const tree_file& f : listing.files) {
             records.push_back({label, d, f.path, f.size, f.modified, ""});
             locals.push_back(local_path(std::to_string(d), f.path));
@@ -35,9 +53,10 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
         for (const std::string& path : listing.skipped)
             std::fprintf(stderr, "catalog: disc %u: %s is no plain file: not in the lists\n", d,
                          path.c_str());
-        skipped += listing.skipped.size();
     }
-    std::vector<file_digest> digests = digests_of(locals, threads);
+    int64_t total = 0;
+    for (const catalog_record& r : records) total += r.size;
+    std::vector<file_digest> digests = digests_of(locals, threads, total, platform::is_terminal(2));
     for (size_t i = 0; i < records.size(); ++i) {
         records[i].sha256 = digests[i].hex;
         records[i].size = digests[i].length;  // what was read, should the file have changed

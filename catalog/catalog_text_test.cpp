@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // Names that no plain tab-separated line could carry: each survives a record's round trip,
@@ -100,6 +102,24 @@ TEST(catalog_text, malformed_records) {
         "SET\t4294967296\ta.txt\t1\t1970-01-01T00:00:00Z\t" + hash,
     };
     for (const std::string& line : bad) EXPECT_FALSE(parse_record(line, r)) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// Seeded random byte strings, bytes of every kind: each escapes into one line of UTF-8 without
+// tabs and comes back unchanged.
+TEST(catalog_text, random_bytes_round_trip) {
+    std::mt19937 random(20261221);
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::string raw(random() % 40, '\0');
+        for (char& c : raw) c = static_cast<char>(random() % 256);
+        std::string escaped = escape_field(raw), back;
+        EXPECT_EQ(escaped.find_first_of("\t\n\r"), std::string::npos);
+        ASSERT_TRUE(unescape_field(escaped, back)) << escaped;
+        EXPECT_EQ(back, raw);
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ bool parse_catalog_arguments(int argc, char** argv, catalog_arguments& arguments
     return parse_make(argc, argv, arguments.command, arguments.make);
 }
 
-void print_catalog_usage() {
+void print_catalog_usage(std::FILE* out) {
     std::fputs(
         "usage: catalog make [--label LABEL] [--threads N]\n"
         "       catalog find [-c CATALOG]... PATTERN...\n"
@@ -92,5 +92,5 @@ void print_catalog_usage() {
         "  every *.catalog.txt here). Exit status 0: found, 1: nothing, 2: usage or error.\n"
         "room: before packing, the bytes each disc keeps free for the catalog and SHA256SUMS.\n"
         "label: prints the label make would give the set.\n",
-        stderr);
+        out);
 }

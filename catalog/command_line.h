@@ -1,6 +1,7 @@
 // catalog's command line: one of four commands and its options.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,5 @@ struct catalog_arguments {
 // False when the command line is not accepted.
 bool parse_catalog_arguments(int argc, char** argv, catalog_arguments& arguments);
 
-// Writes the usage text on standard error.
-void print_catalog_usage();
+// Writes the usage text on `out` (standard error when the command line was refused).
+void print_catalog_usage(std::FILE* out = stderr);

@@ -115,6 +115,26 @@ compiled_pattern compile(const std::string& pattern) {
     return c;
 }
 
+// One line of a catalog, numbered from 1: false when it is not as the writer writes it.
+bool take_line(const std::string& line, size_t number,
+               const std::vector<compiled_pattern>& patterns, std::FILE* out, bool& matched) {
+    if (number == 1)
+        return line + "\n" == catalog_header;
+    catalog_record record;
+    if (!parse_record(line, record))
+        return false;
+    for (const compiled_pattern& pattern : patterns) {
+        if (compiled_matches(pattern, record.path)) {
+            std::fprintf(out, "%s\t%u\t%s\n", escape_field(record.label).c_str(), record.disc,
+                         escape_field(record.path).c_str());
+            matched = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// Reads the catalog line by line, so that catalogs of any size take little memory.
 void read_catalog(const std::string& path, const std::vector<compiled_pattern>& patterns,
                   std::FILE* out, bool& matched) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -124,44 +144,29 @@ void read_catalog(const std::string& path, const std::vector<compiled_pattern>& 
     std::string line;
     size_t number = 0;
     bool ok = true;
-    catalog_record record;
-    auto finish_line = [&]() {
-        ++number;
-        if (number == 1) {
-            ok = line + "\n" == catalog_header;
-        } else if (!parse_record(line, record)) {
-            ok = false;
-        } else {
-            for (const compiled_pattern& pattern : patterns) {
-                if (!compiled_matches(pattern, record.path))
-                    continue;
-                std::fprintf(out, "%s\t%u\t%s\n", escape_field(record.label).c_str(), record.disc,
-                             escape_field(record.path).c_str());
-                matched = true;
-                break;
-            }
-        }
-        line.clear();
-    };
     char block[65536];
     size_t got;
     while (ok && (got = std::fread(block, 1, sizeof block, file)) > 0) {
         for (size_t i = 0; ok && i < got; ++i) {
-            if (block[i] == '\n')
-                finish_line();
-            else
+            if (block[i] != '\n') {
                 line += block[i];
+                continue;
+            }
+            ok = take_line(line, ++number, patterns, out, matched);
+            line.clear();
         }
     }
     bool read_error = std::ferror(file) != 0;
     std::fclose(file);
     if (read_error)
         fail(place::catalog::catalog_unreadable, "cannot read a catalog", path + ": read error");
-    if (ok && !line.empty())
-        ok = false;  // the writer ends every line
-    if (!ok || number == 0)
+    if (ok && (!line.empty() || number == 0)) {
+        ok = false;  // the writer ends every line, the header's too
+        ++number;
+    }
+    if (!ok)
         fail(place::catalog::catalog_malformed, "not a catalog of this format",
-             path + ": line " + std::to_string(number == 0 ? 1 : number) + " is not as written");
+             path + ": line " + std::to_string(number) + " is not as written");
 }
 
 }  // namespace

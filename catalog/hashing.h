@@ -11,6 +11,8 @@ struct file_digest {
     int64_t length = 0;  // the bytes read, to tell a file that changed since it was listed
 };
 
-// The digest of each of `paths`, in their order, on up to `threads` threads. Raises catalog 14
-// naming the first file that cannot be read.
-std::vector<file_digest> digests_of(const std::vector<std::string>& paths, uint32_t threads);
+// The digest of each of `paths`, in their order, on up to `threads` threads. `total` is the
+// bytes they hold; with `show_progress` a line on standard error every five seconds tells the
+// bytes read and the time left. Raises catalog 14 naming the first file that cannot be read.
+std::vector<file_digest> digests_of(const std::vector<std::string>& paths, uint32_t threads,
+                                    int64_t total, bool show_progress);

@@ -6,6 +6,7 @@
 #include "chain_files.h"
 #include "command_line.h"
 #include "error_report.h"
+#include "first_contact.h"
 #include "platform.h"
 #include "room.h"
 
@@ -38,6 +39,8 @@ int run(const catalog_arguments& a) {
 
 int main(int argc, char** argv) {
     platform::init_console();
+    if (answered_first_contact(argc, argv, "catalog", [] { print_catalog_usage(stdout); }))
+        return platform::exit_success;
     catalog_arguments arguments;
     if (!parse_catalog_arguments(argc, argv, arguments)) {
         print_catalog_usage();

@@ -25,8 +25,9 @@ TEST(page, names_cannot_leave_the_data) {
 }
 
 TEST(page, fills_from_the_report) {
-    std::string report = "\x83\x66\x83\x42\x83\x58\x83\x4e\x96\x87\x90\x94:3\x96\x87\r\n"
-                         "Disc0 100.00% 4488.000MB 0B\r\nDisc1 62.50% 2805.000MB 1683.00MB\r\n";
+    std::string report =
+        "\x83\x66\x83\x42\x83\x58\x83\x4e\x96\x87\x90\x94:3\x96\x87\r\n"
+        "Disc0 100.00% 4488.000MB 0B\r\nDisc1 62.50% 2805.000MB 1683.00MB\r\n";
     std::vector<double> fills = disc_fills_of(report, 3);
     ASSERT_EQ(fills.size(), 3u);
     EXPECT_DOUBLE_EQ(fills[0], 100.0);

@@ -31,34 +31,51 @@ sha256::sha256()
     : state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
+// The 64 rounds written out eight at a time with the letters renamed instead of shifted, and
+// the message schedule kept in a ring of 16 words: about twice as fast as the plain loop.
+#define KO_SHA_ROUND(a, b, c, d, e, f, g, h, i, word)                                        \
+    do {                                                                                     \
+        uint32_t t1 = h + (rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25)) + \
+                      (g ^ (e & (f ^ g))) + round_constants[i] + (word);                     \
+        uint32_t t2 = (rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22)) +     \
+                      ((a & b) | (c & (a | b)));                                             \
+        d += t1;                                                                             \
+        h = t1 + t2;                                                                         \
+    } while (0)
+
 void sha256::compress(const unsigned char* block) {
-    uint32_t w[64];
+    uint32_t w[16];
     for (int i = 0; i < 16; ++i) {
         w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
                uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
     }
-    for (int i = 16; i < 64; ++i) {
-        uint32_t s0 = rotate_right(w[i - 15], 7) ^ rotate_right(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        uint32_t s1 = rotate_right(w[i - 2], 17) ^ rotate_right(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
+    auto next = [&w](int i) {
+        uint32_t w15 = w[(i - 15) & 15], w2 = w[(i - 2) & 15];
+        uint32_t s0 = rotate_right(w15, 7) ^ rotate_right(w15, 18) ^ (w15 >> 3);
+        uint32_t s1 = rotate_right(w2, 17) ^ rotate_right(w2, 19) ^ (w2 >> 10);
+        return w[i & 15] += s0 + w[(i - 7) & 15] + s1;
+    };
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t s1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
-        uint32_t choice = (e & f) ^ (~e & g);
-        uint32_t t1 = h + s1 + choice + round_constants[i] + w[i];
-        uint32_t s0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
-        uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-        uint32_t t2 = s0 + majority;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    for (int i = 0; i < 16; i += 8) {
+        KO_SHA_ROUND(a, b, c, d, e, f, g, h, i + 0, w[i + 0]);
+        KO_SHA_ROUND(h, a, b, c, d, e, f, g, i + 1, w[i + 1]);
+        KO_SHA_ROUND(g, h, a, b, c, d, e, f, i + 2, w[i + 2]);
+        KO_SHA_ROUND(f, g, h, a, b, c, d, e, i + 3, w[i + 3]);
+        KO_SHA_ROUND(e, f, g, h, a, b, c, d, i + 4, w[i + 4]);
+        KO_SHA_ROUND(d, e, f, g, h, a, b, c, i + 5, w[i + 5]);
+        KO_SHA_ROUND(c, d, e, f, g, h, a, b, i + 6, w[i + 6]);
+        KO_SHA_ROUND(b, c, d, e, f, g, h, a, i + 7, w[i + 7]);
+    }
+    for (int i = 16; i < 64; i += 8) {
+        KO_SHA_ROUND(a, b, c, d, e, f, g, h, i + 0, next(i + 0));
+        KO_SHA_ROUND(h, a, b, c, d, e, f, g, i + 1, next(i + 1));
+        KO_SHA_ROUND(g, h, a, b, c, d, e, f, i + 2, next(i + 2));
+        KO_SHA_ROUND(f, g, h, a, b, c, d, e, i + 3, next(i + 3));
+        KO_SHA_ROUND(e, f, g, h, a, b, c, d, i + 4, next(i + 4));
+        KO_SHA_ROUND(d, e, f, g, h, a, b, c, i + 5, next(i + 5));
+        KO_SHA_ROUND(c, d, e, f, g, h, a, b, i + 6, next(i + 6));
+        KO_SHA_ROUND(b, c, d, e, f, g, h, a, i + 7, next(i + 7));
     }
     state[0] += a;
     state[1] += b;
@@ -69,6 +86,8 @@ void sha256::compress(const unsigned char* block) {
     state[6] += g;
     state[7] += h;
 }
+
+#undef KO_SHA_ROUND
 
 void sha256::add(const void* data, size_t length) {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
@@ -103,7 +122,8 @@ std::string sha256::hex_digest() {
     return hex;
 }
 
-bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error) {
+bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error,
+                    const read_progress& progress) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = errno;
@@ -116,6 +136,8 @@ bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, 
     while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
         digest.add(buffer.data(), got);
         length += static_cast<int64_t>(got);
+        if (progress.block_read != nullptr)
+            progress.block_read(progress.context, got);
     }
     bool failed = std::ferror(file) != 0;
     error = failed ? (errno != 0 ? errno : EIO) : 0;

@@ -22,6 +22,13 @@ class sha256 {
     uint64_t total_length = 0;
 };
 
+// Told of every block read, for a progress report: its context and the block's bytes.
+struct read_progress {
+    void (*block_read)(void* context, size_t bytes) = nullptr;
+    void* context = nullptr;
+};
+
 // The digest of the file at `path` and its length in bytes. False when it cannot be opened or
 // read to its end (the error number in `error`).
-bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error);
+bool sha256_of_file(const std::string& path, std::string& hex, int64_t& length, int& error,
+                    const read_progress& progress = {});

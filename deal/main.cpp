@@ -2,8 +2,10 @@
 // assignment (c1.txt) and the report (c2.txt).
 #include <cstring>
 
+#include "error_places.h"
 #include "error_report.h"
 #include "first_contact.h"
+#include "folder_lock.h"
 #include "platform.h"
 #include "program/command_line.h"
 #include "program/run.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
         return platform::exit_success;
     }
     try {
+        platform::lock_folder_or_raise(place::deal::source, place::deal::folder_busy,
+                                       place::deal::folder_lock_failed);
         run_deal(settings);
     } catch (ko_error error) {
         return platform::report_deal_error(error);

@@ -9,6 +9,7 @@
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -52,7 +53,19 @@ bool is_excluded_name(const char* name) {
         if (std::strcmp(name, excluded) == 0)
             return true;
     }
-    return false;
+    // The chain's own state, and the files its programs are writing or were killed writing.
+    return std::strcmp(name, ".discdeal") == 0 || platform::is_temporary_name(name);
+}
+
+void remove_stale_temporaries() {
+    // The chain's lock is held, so no program of it is writing these: they are left by one
+    // that was killed. A name of the user's that merely ends like them is not touched.
+    for (const char* file :
+         {"filelist.txt", "sizelist.txt", "c1.txt", "c2.txt", "b.bat", "b2.bat"}) {
+        std::string temporary = platform::temporary_path(file);
+        if (platform::examine_entry(temporary.c_str()).kind == platform::entry_kind::file)
+            platform::remove_file(temporary.c_str());
+    }
 }
 
 bool is_usable_name(const char* name) {
@@ -88,8 +101,9 @@ void check_names(ko_array<ko_string>& names, std::FILE* out) {
 }
 
 void write_file_list(const char* path, ko_array<ko_string>& names) {
+    platform::whole_file replacement(path);
     ko_file list;
-    if (list.open(path, ko_file::create) == 0) {
+    if (list.open(replacement.temporary(), ko_file::create) == 0) {
         raise(texts::output_open.sjis, place::dirscan::output_open);
     }
     for (uint32_t i = 0; i < names.count(); ++i) {
@@ -104,9 +118,12 @@ void write_file_list(const char* path, ko_array<ko_string>& names) {
     // A full disk often shows only when the last buffer is flushed.
     if (list.close_checked() == 0)
         raise(texts::output_write.sjis, place::dirscan::output_close);
+    if (replacement.commit() != 0)
+        raise(texts::output_write.sjis, place::dirscan::output_close);
 }
 
 void run_dirscan(const std::vector<std::string>& excluded) {
+    remove_stale_temporaries();
     ko_array<ko_string> names;
     read_folder_names(".", names);
     leave_out_matching(names, excluded);

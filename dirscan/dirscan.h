@@ -1,7 +1,7 @@
 // dirscan: lists the entries of a folder, less the system's own files, into the file list
 // "filelist.txt": each name as the directory reader gave it, followed by an empty line.
-// The whole folder is read before the list is opened, so a failure while listing leaves an
-// earlier file list as it was. Every failure raises a ko_error with the source "dirscan".
+// The list is replaced whole, so a failure or a kill leaves an earlier file list as it was. Every
+// failure raises a ko_error with the source "dirscan".
 #pragma once
 
 #include <cstdio>
@@ -11,8 +11,13 @@
 #include "ko_array.h"
 #include "ko_string.h"
 
-// True for ".", ".." and the twelve files of the system itself (byte for byte, case counts).
+// True for ".", ".." and the twelve files of the system itself (byte for byte, case counts), the
+// chain's state folder ".discdeal" and every name ending in ".discdeal-tmp" (a file being
+// replaced whole).
 bool is_excluded_name(const char* name);
+
+// Removes what a killed program of the chain left of the files it replaces whole.
+void remove_stale_temporaries();
 
 // False for a name the chain cannot carry: a line feed or carriage return would split it in
 // the size list, a leading space or tab would be dropped there (and the wrong file moved), and a
@@ -27,8 +32,10 @@ void read_folder_names(const char* folder, ko_array<ko_string>& names);
 // returns normally when all names are usable.
 void check_names(ko_array<ko_string>& names, std::FILE* out);
 
-// Creates (or empties) `path` and writes each name followed by CR LF CR LF. Raises dirscan 40
-// when it cannot be created, 42 / 43 on a short write, 44 when the close shows a lost write.
+// Replaces `path` whole with each name followed by CR LF CR LF: written beside it under a
+// temporary name and renamed over it when complete, so a failure leaves the old list. Raises
+// dirscan 40 when the temporary cannot be created, 42 / 43 on a short write, 44 when the close
+// or the rename shows a lost write.
 void write_file_list(const char* path, ko_array<ko_string>& names);
 
 // The whole run: lists "." into "filelist.txt", less the names that one of `excluded` matches

@@ -60,13 +60,34 @@ ko_error raised_by(F f) {
 TEST(dirscan_names, the_system_files_are_excluded_byte_for_byte) {
     for (const char* name :
          {".", "..", "all.bat", "all_cd80.bat", "dirscan.exe", "weigher.exe", "deal.exe",
-          "movegen.exe", "filelist.txt", "sizelist.txt", "c1.txt", "c2.txt", "b.bat", "b2.bat"}) {
+          "movegen.exe", "filelist.txt", "sizelist.txt", "c1.txt", "c2.txt", "b.bat", "b2.bat",
+          ".discdeal", "c1.txt.discdeal-tmp", "photo.jpg.discdeal-tmp", ".discdeal-tmp"}) {
         EXPECT_TRUE(is_excluded_name(name)) << name;
     }
     for (const char* name : {"Deal.exe", "DEAL.EXE", "deal.exe ", " deal.exe", "deal", "b.bat.txt",
-                             "C1.txt", "...", "0", "filelist.txt~", "b3.bat"}) {
+                             "C1.txt", "...", "0", "filelist.txt~", "b3.bat", ".discdeal2",
+                             "discdeal", "a.discdeal-tmp~", "a.discdeal-TMP"}) {
         EXPECT_FALSE(is_excluded_name(name)) << name;
     }
+}
+
+// What a killed writer left of the chain's own files goes; a name of the user's that only ends
+// like a temporary, and a folder of that name, stay.
+TEST(dirscan_read, the_next_run_removes_stale_temporaries) {
+    temp_folder folder;
+    for (const char* name : {"filelist.txt.discdeal-tmp", "c1.txt.discdeal-tmp",
+                             "b2.bat.discdeal-tmp", "mine.discdeal-tmp"})
+        folder.touch(name);
+    fs::create_directory(folder.path / "b.bat.discdeal-tmp");
+    fs::path was = fs::current_path();
+    fs::current_path(folder.path);
+    remove_stale_temporaries();
+    fs::current_path(was);
+    EXPECT_FALSE(fs::exists(folder.path / "filelist.txt.discdeal-tmp"));
+    EXPECT_FALSE(fs::exists(folder.path / "c1.txt.discdeal-tmp"));
+    EXPECT_FALSE(fs::exists(folder.path / "b2.bat.discdeal-tmp"));
+    EXPECT_TRUE(fs::exists(folder.path / "mine.discdeal-tmp"));
+    EXPECT_TRUE(fs::is_directory(folder.path / "b.bat.discdeal-tmp"));
 }
 
 TEST(dirscan_names, names_the_chain_cannot_carry_are_unusable) {
@@ -161,15 +182,25 @@ TEST(dirscan_write, each_name_is_followed_by_an_empty_line) {
 
 TEST(dirscan_write, a_list_that_cannot_be_created_raises_line_40) {
     temp_folder folder;
-    fs::create_directory(folder.path / "filelist.txt");
+    fs::create_directory(folder.path / "filelist.txt.discdeal-tmp");
     ko_array<ko_string> names = list_of({"a"});
     ko_error e = raised_by([&] { write_file_list(folder.file("filelist.txt").c_str(), names); });
     EXPECT_EQ(e.source_line, place::dirscan::output_open);
     EXPECT_STREQ(e.message_text(), texts::output_open.sjis);
 }
 
-// /dev/full takes bytes into the stream's buffer and refuses them when it is flushed: a name
-// longer than the buffer fails at once, a short list only at the close.
+TEST(dirscan_write, a_list_that_cannot_take_the_old_ones_place_raises_line_44) {
+    temp_folder folder;
+    fs::create_directory(folder.path / "filelist.txt");
+    ko_array<ko_string> names = list_of({"a"});
+    ko_error e = raised_by([&] { write_file_list(folder.file("filelist.txt").c_str(), names); });
+    EXPECT_EQ(e.source_line, place::dirscan::output_close);
+    EXPECT_FALSE(fs::exists(folder.path / "filelist.txt.discdeal-tmp"));
+}
+
+// The temporary is led to /dev/full, which takes bytes into the stream's buffer and refuses them
+// when it is flushed: a name longer than the buffer fails at once, a short list only at the
+// close. The old list stays as it was, and the temporary goes.
 TEST(dirscan_write, a_full_disk_is_an_error) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
@@ -181,10 +212,16 @@ TEST(dirscan_write, a_full_disk_is_an_error) {
         {{"a.mp3", "b c.txt"}, place::dirscan::output_close},
     };
     for (const row& r : rows) {
+        temp_folder folder;
+        std::ofstream(folder.path / "filelist.txt") << "old list";
+        fs::create_symlink("/dev/full", folder.path / "filelist.txt.discdeal-tmp");
         ko_array<ko_string> names = list_of(r.names);
-        ko_error e = raised_by([&] { write_file_list("/dev/full", names); });
+        ko_error e =
+            raised_by([&] { write_file_list(folder.file("filelist.txt").c_str(), names); });
         EXPECT_EQ(e.source_line, r.line);
         EXPECT_STREQ(e.message_text(), texts::output_write.sjis);
+        EXPECT_EQ(slurp(folder.file("filelist.txt")), "old list");
+        EXPECT_FALSE(fs::is_symlink(folder.path / "filelist.txt.discdeal-tmp"));
     }
 }
 

@@ -1,8 +1,10 @@
 // dirscan: writes the entries of the current folder into filelist.txt.
 #include "command_line.h"
 #include "dirscan.h"
+#include "error_places.h"
 #include "error_report.h"
 #include "first_contact.h"
+#include "folder_lock.h"
 #include "platform.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
         return platform::exit_usage;
     }
     try {
+        platform::lock_folder_or_raise(place::dirscan::source, place::dirscan::folder_busy,
+                                       place::dirscan::folder_lock_failed);
         run_dirscan(options.excluded);
     } catch (ko_error e) {
         return platform::report_tool_error(e);

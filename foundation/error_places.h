@@ -31,9 +31,16 @@ constexpr uint32_t assign = 39;
 namespace deal {
 constexpr const char* source = "deal";
 constexpr uint32_t shuffle_buffer = 101;
+constexpr uint32_t folder_busy = 60;  // another chain holds the folder's lock
+constexpr uint32_t folder_lock_failed = 61;
 constexpr uint32_t size_list_open = 189;
 constexpr uint32_t size_list_too_large = 190;  // the list does not fit the 32-bit streams
 constexpr uint32_t size_list_memory = 192;
+constexpr uint32_t size_list_negative = 193;      // a size below zero
+constexpr uint32_t size_list_not_decimal = 194;   // a size field that is not decimal digits
+constexpr uint32_t size_list_out_of_range = 195;  // a size beyond 63 bits
+constexpr uint32_t size_list_no_separator = 196;  // a line of a size field alone
+constexpr uint32_t size_list_nul_byte = 197;
 constexpr uint32_t group_too_large = 248;
 constexpr uint32_t assignment_open = 518;
 constexpr uint32_t assignment_write = 519;  // a short write or a failed close of c1.txt
@@ -49,6 +56,8 @@ constexpr uint32_t output_open = 40;
 constexpr uint32_t name_write = 42;
 constexpr uint32_t line_end_write = 43;
 constexpr uint32_t output_close = 44;
+constexpr uint32_t folder_busy = 50;  // another chain holds the folder's lock
+constexpr uint32_t folder_lock_failed = 51;
 }  // namespace dirscan
 
 namespace movegen {
@@ -62,6 +71,9 @@ constexpr uint32_t move_write = 20;       // a short write or a failed close of 
 constexpr uint32_t undo_write = 21;       // a short write or a failed close of b2.bat
 // a name that is also the name of one of the disc folders the scripts make
 constexpr uint32_t disc_folder_name = 22;
+constexpr uint32_t folder_busy = 23;  // another chain holds the folder's lock
+constexpr uint32_t folder_lock_failed = 24;
+constexpr uint32_t undo_in_use = 25;  // b2.bat would still be needed to undo the last move
 }  // namespace movegen
 
 namespace weigher {
@@ -73,6 +85,8 @@ constexpr uint32_t unusable_name = 21;  // a name the size list cannot carry
 constexpr uint32_t size_list_open = 30;
 constexpr uint32_t size_list_write = 31;
 constexpr uint32_t size_list_replace = 32;  // the finished list cannot take the old one's place
+constexpr uint32_t folder_busy = 40;        // another chain holds the folder's lock
+constexpr uint32_t folder_lock_failed = 41;
 }  // namespace weigher
 
 namespace catalog {

@@ -241,6 +241,42 @@ const fixed_text link_to_other_disc = {
     "f\x83"
     "B\x83X\x83N%u)\n",
     "警告: シンボリックリンク%sの先%sは別のディスクに入る(リンクはディスク%u、先はディスク%u)\n"};
+// The folder lock, damaged size lists and the undo script of a move still in place.
+const fixed_text folder_busy = {
+    "\x95\xca\x82\xcc\x83`\x83""F\x81[\x83\x93\x82\xaa\x82\xb1\x82\xcc\x83t\x83H\x83\x8b\x83_\x81[\x82\xc5\x8e\xc0\x8ds\x92\x86(.discdeal/lock)\x81""B\x8fI\x82\xed\x82\xc1\x82\xc4\x82\xa9\x82\xe7\x8e\xc0\x8ds\x82\xb7\x82\xe9\x82\xb1\x82\xc6",
+    "別のチェーンがこのフォルダーで実行中(.discdeal/lock)。終わってから実行すること"};
+
+const fixed_text folder_lock_failed = {
+    "\x83t\x83H\x83\x8b\x83_\x81[\x82\xcc\x83\x8d\x83""b\x83N(.discdeal/lock)\x82\xf0\x8e\xe6\x82\xea\x82\xc8\x82\xa9\x82\xc1\x82\xbd",
+    "フォルダーのロック(.discdeal/lock)を取れなかった"};
+
+const fixed_text size_list_line = {
+    "sizelist\x82\xcc%u\x8ds\x96\xda:",
+    "sizelistの%u行目:"};
+
+const fixed_text size_negative = {
+    "sizelist\x82\xc9\x95\x89\x82\xcc\x83T\x83""C\x83Y\x82\xaa\x82\xa0\x82\xe9",
+    "sizelistに負のサイズがある"};
+
+const fixed_text size_not_decimal = {
+    "sizelist\x82\xcc\x83T\x83""C\x83Y\x82\xaa""10\x90i\x90\x94\x82\xc5\x82\xc8\x82\xa2",
+    "sizelistのサイズが10進数でない"};
+
+const fixed_text size_out_of_range = {
+    "sizelist\x82\xcc\x83T\x83""C\x83Y\x82\xaa\x94\xcd\x88\xcd\x8aO",
+    "sizelistのサイズが範囲外"};
+
+const fixed_text size_no_separator = {
+    "sizelist\x82\xcc\x8ds\x82\xc9\x83T\x83""C\x83Y\x82\xc6\x96\xbc\x91O\x82\xcc\x8b\xe6\x90\xd8\x82\xe8\x82\xaa\x82\xc8\x82\xa2",
+    "sizelistの行にサイズと名前の区切りがない"};
+
+const fixed_text size_nul_byte = {
+    "sizelist\x82\xc9NUL\x83o\x83""C\x83g\x82\xaa\x82\xa0\x82\xe9",
+    "sizelistにNULバイトがある"};
+
+const fixed_text b2_in_use = {
+    "\x91O\x82\xcc\x88\xda\x93\xae\x82\xcc\x83""f\x83""B\x83X\x83N\x82\xcc\x83t\x83H\x83\x8b\x83_\x81[\x82\xaa\x82\xa0\x82\xe9\x82\xcc\x82\xc5""b2.bat\x82\xf0\x92u\x82\xab\x8a\xb7\x82\xa6\x82\xc8\x82\xa2\x81""B\x90\xe6\x82\xc9""b2.bat\x82\xf0\x8e\xc0\x8ds\x82\xb7\x82\xe9\x82\xb1\x82\xc6",
+    "前の移動のディスクのフォルダーがあるのでb2.batを置き換えない。先にb2.batを実行すること"};
 
 const fixed_text* const all[] = {
     &no_storage_shuffle,
@@ -293,6 +329,15 @@ const fixed_text* const all[] = {
     &dirscan_usage,
     &movegen_usage,
     &link_to_other_disc,
+    &folder_busy,
+    &folder_lock_failed,
+    &size_list_line,
+    &size_negative,
+    &size_not_decimal,
+    &size_out_of_range,
+    &size_no_separator,
+    &size_nul_byte,
+    &b2_in_use,
 };
 const size_t all_count = sizeof(all) / sizeof(all[0]);
 

@@ -65,6 +65,15 @@ extern const fixed_text size_list_write;
 extern const fixed_text dirscan_usage;
 extern const fixed_text movegen_usage;
 extern const fixed_text link_to_other_disc;  // movegen: link name, target, their discs
+extern const fixed_text folder_busy;
+extern const fixed_text folder_lock_failed;
+extern const fixed_text size_list_line;
+extern const fixed_text size_negative;
+extern const fixed_text size_not_decimal;
+extern const fixed_text size_out_of_range;
+extern const fixed_text size_no_separator;
+extern const fixed_text size_nul_byte;
+extern const fixed_text b2_in_use;
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];

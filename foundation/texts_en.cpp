@@ -94,6 +94,25 @@ const english_text english[] = {
     {&link_to_other_disc,
      "warning: the symbolic link %s points to %s, which goes onto another disc (the link onto "
      "disc %u, its target onto disc %u): on its disc the link will point nowhere.\n"},
+    {&folder_busy,
+     "Another chain is running in this folder (.discdeal/lock). Wait until it ends, then run "
+     "this again."},
+    {&folder_lock_failed,
+     "Cannot take the folder's lock (.discdeal/lock). Check that the folder can be written."},
+    {&size_list_line, "sizelist.txt line %u:"},
+    {&size_negative,
+     "a size in sizelist.txt is negative. Run weigher again to write a sound list."},
+    {&size_not_decimal,
+     "a size in sizelist.txt is not a decimal number. Run weigher again to write a sound list."},
+    {&size_out_of_range,
+     "a size in sizelist.txt is out of range. Run weigher again to write a sound list."},
+    {&size_no_separator,
+     "a line of sizelist.txt has no separator between size and name. Run weigher again to "
+     "write a sound list."},
+    {&size_nul_byte, "sizelist.txt holds a NUL byte. Run weigher again to write a sound list."},
+    {&b2_in_use,
+     "The disc folders of the last move are still here, so b2.bat is not replaced. Run b2.bat "
+     "first (runbat b2.bat)."},
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
 // movegen: turns c1.txt into the move script b.bat and the undo script b2.bat.
 #include <cstdio>
 
+#include "error_places.h"
 #include "error_report.h"
 #include "first_contact.h"
+#include "folder_lock.h"
 #include "movegen.h"
 #include "platform.h"
 #include "texts.h"
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
         return platform::exit_usage;
     }
     try {
+        platform::lock_folder_or_raise(place::movegen::source, place::movegen::folder_busy,
+                                       place::movegen::folder_lock_failed);
         run_movegen();
     } catch (ko_error e) {
         return platform::report_tool_error(e);

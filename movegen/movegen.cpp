@@ -8,8 +8,10 @@
 #include "error_places.h"
 #include "ko_error.h"
 #include "link_check.h"
+#include "platform.h"
 #include "text_lines.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -94,9 +96,43 @@ bool write_and_close(file_handle& file, const std::string& text) {
     return good;
 }
 
+// Writes `text` to the replacement's temporary; raises `open_line` when it cannot be made and
+// `write_line` when not every byte reached it.
+void write_temporary(const platform::whole_file& replacement, const std::string& text,
+                     const texts::fixed_text& open_text, uint32_t open_line,
+                     const texts::fixed_text& write_text, uint32_t write_line) {
+    file_handle file(std::fopen(replacement.temporary(), "wb"));
+    if (!file)
+        raise(open_text.sjis, open_line);
+    if (!write_and_close(file, text))
+        raise(write_text.sjis, write_line);
+}
+
 }  // namespace
 
-std::vector<std::string> assignment_lines(const std::string& bytes) { return split_lines(bytes); }
+bool last_move_in_place(const char* undo_path, const char* split_mark) {
+    if (platform::examine_entry(split_mark).kind != platform::entry_kind::missing)
+        return true;
+    file_handle in(std::fopen(undo_path, "rb"));
+    if (!in)
+        return false;
+    std::string bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) bytes.append(chunk, got);
+    for (const std::string& line : split_lines(bytes)) {
+        if (line.compare(0, 6, "rmdir ") != 0)
+            continue;
+        std::string folder = line.substr(6);
+        if (platform::examine_entry(folder.c_str()).kind == platform::entry_kind::folder)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> assignment_lines(const std::string& bytes) {
+    return split_lines(bytes);
+}
 
 bool is_safe_name(const std::string& name) {
     if (name == "." || name == "..")
@@ -154,26 +190,24 @@ void check_names(const std::vector<std::string>& lines, std::FILE* out) {
 void run_movegen() {
     std::vector<std::string> lines = assignment_lines(read_assignment("c1.txt"));
     check_names(lines, stderr);
+    if (last_move_in_place("b2.bat", ".discdeal/split"))
+        raise(texts::b2_in_use.sjis, place::movegen::undo_in_use);
     warn_of_links(links_to_other_discs(lines), stderr);
     script_texts scripts = make_scripts(lines);
 
-    // Opened in this order, so a failure leaves the files after it untouched. Byte mode: the
-    // CR LF line ends are in the texts, and every platform gets the same bytes.
-    file_handle move(std::fopen("b.bat", "wb"));
-    if (!move)
-        raise(texts::b_open.sjis, place::movegen::move_open);
-    file_handle undo(std::fopen("b2.bat", "wb"));
-    if (!undo)
-        raise(texts::b2_open.sjis, place::movegen::undo_open);
-
-    bool undo_ok = write_and_close(undo, scripts.undo);
-    bool move_ok = write_and_close(move, scripts.move);
-    if (move_ok && undo_ok)
-        return;
-    // A half move script, or one without its undo script, must not be run: remove both.
-    std::remove("b.bat");
-    std::remove("b2.bat");
-    if (!move_ok)
+    // Both written whole beside the old ones first, so a failure leaves the old pair. Byte
+    // mode: the CR LF line ends are in the texts, and every platform gets the same bytes.
+    platform::whole_file undo("b2.bat");
+    platform::whole_file move("b.bat");
+    write_temporary(undo, scripts.undo, texts::b2_open, place::movegen::undo_open, texts::b2_write,
+                    place::movegen::undo_write);
+    write_temporary(move, scripts.move, texts::b_open, place::movegen::move_open, texts::b_write,
+                    place::movegen::move_write);
+    // The old move script goes first, so that whatever a crash leaves, a b.bat that is there
+    // has its own b2.bat beside it.
+    platform::remove_file("b.bat");
+    if (undo.commit() != 0)
+        raise(texts::b2_write.sjis, place::movegen::undo_write);
+    if (move.commit() != 0)
         raise(texts::b_write.sjis, place::movegen::move_write);
-    raise(texts::b2_write.sjis, place::movegen::undo_write);
 }

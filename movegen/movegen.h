@@ -1,8 +1,9 @@
 // movegen: turns the assignment file "c1.txt" into the move script "b.bat" (one numbered folder
 // per disc, each listed entry moved into it) and the undo script "b2.bat" (everything moved
 // back, the folders removed). c1.txt is read and checked whole before either script is opened,
-// and the scripts are built in memory, so a refused name leaves both scripts untouched. Every
-// failure raises a ko_error with the source "movegen".
+// and the scripts are built in memory and replaced whole, so a refused name or a failed write
+// leaves both scripts untouched. b2.bat is never replaced while the move it undoes is in place.
+// Every failure raises a ko_error with the source "movegen".
 #pragma once
 
 #include <cstdio>
@@ -37,8 +38,13 @@ script_texts make_scripts(const std::vector<std::string>& lines);
 // has names, ...) and raises movegen 22. Returns normally when no name is refused.
 void check_names(const std::vector<std::string>& lines, std::FILE* out);
 
+// True while the undo script at `undo_path` is still needed: the split mark that runbat leaves
+// during a move exists, or a disc folder that the script removes is there.
+bool last_move_in_place(const char* undo_path, const char* split_mark);
+
 // The whole run in the current folder: reads c1.txt (raises 15, 18), checks its names (19, 22),
-// warns of symbolic links that would point to another disc (link_check.h), creates b.bat then
-// b2.bat (16, 17) and writes them (20, 21). After a failed write neither script is left behind, so
-// no half script can be run.
+// refuses while the last move is in place (25), warns of symbolic links that would point to
+// another disc (link_check.h), writes b2.bat and b.bat beside the old ones (17, 16 when they
+// cannot be made; 21, 20 on a failed write) and only then puts them in place, removing the old
+// b.bat first. A failure leaves the old scripts, never a half one.
 void run_movegen();

@@ -50,6 +50,13 @@ int rename_no_replace(const char* from, const char* to);
 // Renames `from` to `to`, replacing an existing `to` in one step. 0 on success, else an error
 // number.
 int replace_file(const char* from, const char* to);
+// Writes the file's data at `path` through to the disk. 0 or an error number.
+int flush_file(const char* path);
+int remove_file(const char* path);  // removes a file (never a folder); 0 or an error number
+// True when `a` and `b` are two names of one file (same device and file number), neither a
+// folder: what a move that links the new name before it unlinks the old one leaves when it is
+// cut between the two.
+bool same_file(const char* a, const char* b);
 int make_directory(const char* path);    // 0 or an error number
 int remove_directory(const char* path);  // removes only an empty folder; 0 or an error number
 

@@ -131,7 +131,45 @@ int rename_no_replace(const char* from, const char* to) {
     return 0;
 }
 
-int replace_file(const char* from, const char* to) { return rename(from, to) == 0 ? 0 : errno; }
+namespace {
+
+// The folder holding `path`, flushed so that a rename into it survives a crash. Some file
+// systems refuse to flush a folder; the rename itself is done then, so that is no failure.
+void flush_folder_of(const char* path) {
+    std::string folder(path);
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+int replace_file(const char* from, const char* to) {
+    if (rename(from, to) != 0) return errno;
+    flush_folder_of(to);
+    return 0;
+}
+
+int flush_file(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    // A file system that cannot flush a single file has nothing to flush it with.
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
+
+int remove_file(const char* path) { return unlink(path) == 0 ? 0 : errno; }
+
+bool same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (lstat(a, &sa) != 0 || lstat(b, &sb) != 0) return false;
+    if (S_ISDIR(sa.st_mode) || S_ISDIR(sb.st_mode)) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 int make_directory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 

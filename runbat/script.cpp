@@ -62,6 +62,13 @@ class folder_model {
 
     void set(const std::string& path, state s) { changed[path] = s; }
 
+    // True when neither path was changed by a step played so far and both name one file on disk.
+    bool same_file_on_disk(const std::string& a, const std::string& b) const {
+        if (touched(a) || touched(b))
+            return false;
+        return platform::same_file(on_disk(base, a).c_str(), on_disk(base, b).c_str());
+    }
+
     // Disc folders with a move back that found its entry already in place.
     void note_back_in_place(const std::string& disc) { back_in_place.insert(disc); }
     bool had_back_in_place(const std::string& disc) const { return back_in_place.count(disc) != 0; }
@@ -70,6 +77,12 @@ class folder_model {
     bool entries_of(const std::string& disc, std::set<std::string>& names) const;
 
   private:
+    bool touched(const std::string& path) const {
+        size_t slash = path.find('/');
+        return changed.count(path) != 0 ||
+               (slash != std::string::npos && changed.count(path.substr(0, slash)) != 0);
+    }
+
     std::string base;
     std::map<std::string, state> changed;
     std::set<std::string> back_in_place;
@@ -113,16 +126,26 @@ using state = folder_model::state;
 
 // Empty when the step would succeed on `model`, which it then changes as the step would; else
 // why it would fail.
-std::string play_step(folder_model& model, const script_step& step) {
+std::string play_step(folder_model& model, const script_step& step, run_mode mode) {
     const std::string& n = step.disc;
     switch (step.kind) {
         case step_kind::make_folder:
+            if (mode.resuming && model.at(n) == state::real_folder)
+                return "";
             if (model.at(n) != state::absent)
                 return n + " already exists";
             model.set(n, state::made_folder);
             return "";
         case step_kind::move_in: {
             state source = model.at(step.name);
+            if (source == state::entry && model.same_file_on_disk(step.name, child(n, step.name))) {
+                model.set(step.name, state::absent);
+                return "";
+            }
+            state moved = model.at(child(n, step.name));
+            if (source == state::absent && mode.resuming && moved != state::absent &&
+                moved != state::unknown)
+                return "";
             if (source == state::absent)
                 return step.name + " does not exist";
             if (source == state::unknown)
@@ -140,6 +163,10 @@ std::string play_step(folder_model& model, const script_step& step) {
         }
         case step_kind::move_back: {
             state source = model.at(child(n, step.name));
+            if (source == state::entry && model.same_file_on_disk(child(n, step.name), step.name)) {
+                model.set(child(n, step.name), state::absent);
+                return "";
+            }
             if (source == state::absent && already_back(model, step)) {
                 model.note_back_in_place(n);
                 return "";
@@ -175,21 +202,40 @@ bool is_missing(const std::string& path) {
     return platform::examine_entry(path.c_str()).kind == platform::entry_kind::missing;
 }
 
+bool is_folder(const std::string& path) {
+    return platform::examine_entry(path.c_str()).kind == platform::entry_kind::folder;
+}
+
+// Finishes a move cut between its link and its unlink: the destination holds the file already.
+bool finish_half_move(const std::string& from, const std::string& to, int& error) {
+    if (!platform::same_file(from.c_str(), to.c_str()))
+        return false;
+    error = platform::remove_file(from.c_str());
+    return true;
+}
+
 // 0 when the step is done, else the system's error number.
-int do_step(const std::string& base, const script_step& step) {
+int do_step(const std::string& base, const script_step& step, run_mode mode) {
     const std::string& n = step.disc;
+    const std::string here = on_disk(base, step.name), there = on_disk(base, child(n, step.name));
+    int error = 0;
     switch (step.kind) {
         case step_kind::make_folder:
+            if (mode.resuming && is_folder(on_disk(base, n)))
+                return 0;
             return platform::make_directory(on_disk(base, n).c_str());
         case step_kind::move_in:
-            return platform::rename_no_replace(on_disk(base, step.name).c_str(),
-                                               on_disk(base, child(n, step.name)).c_str());
+            if (finish_half_move(here, there, error))
+                return error;
+            if (mode.resuming && is_missing(here) && !is_missing(there))
+                return 0;  // moved by the run that stopped
+            return platform::rename_no_replace(here.c_str(), there.c_str());
         case step_kind::move_back:
-            if (is_missing(on_disk(base, child(n, step.name))) &&
-                !is_missing(on_disk(base, step.name)))
+            if (finish_half_move(there, here, error))
+                return error;
+            if (is_missing(there) && !is_missing(here))
                 return 0;  // never moved: already back
-            return platform::rename_no_replace(on_disk(base, child(n, step.name)).c_str(),
-                                               on_disk(base, step.name).c_str());
+            return platform::rename_no_replace(there.c_str(), here.c_str());
         case step_kind::remove_folder:
             if (is_missing(on_disk(base, n)))
                 return 0;  // never made; the check allowed it only after a move back in place
@@ -200,10 +246,11 @@ int do_step(const std::string& base, const script_step& step) {
 
 }  // namespace
 
-bool check_script(const std::string& base, const script& s, script_failure& failure) {
+bool check_script(const std::string& base, const script& s, script_failure& failure,
+                  run_mode mode) {
     folder_model model(base);
     for (size_t i = 0; i < s.steps.size(); ++i) {
-        std::string problem = play_step(model, s.steps[i]);
+        std::string problem = play_step(model, s.steps[i], mode);
         if (!problem.empty()) {
             failure = {i + 1, s.lines[i], problem};
             return false;
@@ -212,9 +259,9 @@ bool check_script(const std::string& base, const script& s, script_failure& fail
     return true;
 }
 
-bool run_script(const std::string& base, const script& s, script_failure& failure) {
+bool run_script(const std::string& base, const script& s, script_failure& failure, run_mode mode) {
     for (size_t i = 0; i < s.steps.size(); ++i) {
-        int error = do_step(base, s.steps[i]);
+        int error = do_step(base, s.steps[i], mode);
         if (error != 0) {
             failure = {i + 1, s.lines[i], platform::error_text(error)};
             return false;

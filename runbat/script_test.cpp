@@ -142,4 +142,58 @@ TEST(RunScript, NeverReplacesAnEntry) {
     EXPECT_TRUE(folder.exists("a"));
 }
 
+// A move cut between its link and its unlink leaves one file under both names: the step is
+// finished by removing its source name, in either direction. Two different files under the two
+// names are no half move and stay refused.
+TEST(RunScript, FinishesAMoveCutBetweenLinkAndUnlink) {
+    struct row {
+        const char* title;
+        const char* script;
+        const char* linked_from;  // the name the file had first
+        const char* linked_to;
+        const char* kept;
+        const char* gone;
+    } rows[] = {
+        {"a move in", "move \"a\" 0\n", "a", "0/a", "0/a", "a"},
+        {"a move back", "move \"0\\a\" .\nrmdir 0\n", "0/a", "a", "a", "0"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.title);
+        folder_fixture folder({"0/"});
+        std::ofstream(folder.root + "/" + r.linked_from) << "content";
+        ASSERT_EQ(link((folder.root + "/" + r.linked_from).c_str(),
+                       (folder.root + "/" + r.linked_to).c_str()),
+                  0);
+        script s = read_or_fail(r.script);
+        script_failure failure;
+        EXPECT_TRUE(check_script(folder.root, s, failure)) << failure.reason;
+        EXPECT_TRUE(run_script(folder.root, s, failure)) << failure.reason;
+        EXPECT_TRUE(folder.exists(r.kept));
+        EXPECT_FALSE(folder.exists(r.gone));
+    }
+    folder_fixture folder({"0/", "a", "0/a"});
+    script s = read_or_fail("move \"0\\a\" .\n");
+    script_failure failure;
+    EXPECT_FALSE(check_script(folder.root, s, failure));
+    EXPECT_EQ(failure.reason, "a already exists");
+}
+
+// A move script run again after it stopped takes its folders and the entries already moved as
+// done; without the resuming mode the same folder is refused.
+TEST(RunScript, AResumedMoveGoesOnWhereItStopped) {
+    folder_fixture folder({"0/", "0/a", "b", "sub/"});
+    script s = read_or_fail("mkdir 0\nmove \"a\" 0\nmove \"b\" 0\nmkdir 1\nmove \"sub\" 1\n");
+    script_failure failure;
+    EXPECT_FALSE(check_script(folder.root, s, failure));
+    EXPECT_EQ(failure.line_number, 1u);
+    run_mode resuming;
+    resuming.resuming = true;
+    EXPECT_TRUE(check_script(folder.root, s, failure, resuming)) << failure.reason;
+    EXPECT_TRUE(run_script(folder.root, s, failure, resuming)) << failure.reason;
+    EXPECT_TRUE(folder.exists("0/a"));
+    EXPECT_TRUE(folder.exists("0/b"));
+    EXPECT_TRUE(folder.exists("1/sub"));
+    EXPECT_FALSE(folder.exists("b"));
+}
+
 }  // namespace

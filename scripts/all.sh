@@ -22,6 +22,36 @@ me=all.sh
 version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
 
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
+
 usage() {
   echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--exclude PATTERN]... [--keep-clutter]"
   echo "       [deal's options...]"
@@ -118,7 +148,9 @@ reduced_capacity() {
   echo "all.sh: $room bytes kept free on each disc for the catalog and SHA256SUMS" >&2
   echo $((capacity - room))
 }
-if [ -d 0 ] && [ -f b2.bat ]; then
+take_folder_lock "$me"
+# runbat marks the folder from before a move until its undo has run.
+if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
   echo "$me: folder 0 and b2.bat are here: this folder looks split already." >&2
   echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1

@@ -14,6 +14,36 @@ bin=$(cd "$(dirname "$0")" && pwd)
 # echo would read backslashes in file names as escapes.
 say() { printf '%s\n' "$*"; }
 
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
+
 usage() {
   say "usage: $me [--drive ADDRESS] [--disc N] [--again] [--yes] [--label LABEL]"
   say "  ADDRESS: the drive (default /dev/sr0), or stdio:FILE for a file standing in for it;"
@@ -65,6 +95,7 @@ if [ ! -d 0 ] || [ ! -f b2.bat ]; then
   say "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
   exit 1
 fi
+take_folder_lock "$me"
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
 case $only in

@@ -7,7 +7,8 @@
 # for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
-# replaced. The layout is iso (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
+# replaced; each is written as NAME.discdeal-tmp and renamed when complete. The layout is iso
+# (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
 # Shift-JIS names needs --charset cp932 for udf. --check takes the builder's -print-size, with
@@ -18,6 +19,36 @@ bin=$(cd "$(dirname "$0")" && pwd)
 
 # echo would read backslashes in file names as escapes.
 say() { printf '%s\n' "$*"; }
+
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
 
 usage_text() {
   say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL] MEDIUM"
@@ -91,6 +122,7 @@ if ! command -v "$builder" >/dev/null 2>&1; then
   say "$me: $builder is not installed (apt-get install $builder)" >&2
   exit 1
 fi
+take_folder_lock "$me"
 if [ ! -d 0 ] || [ ! -f b2.bat ]; then
   say "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
   exit 1
@@ -178,12 +210,14 @@ fi
 [ "$layout" = iso ] ||
   say "$me: genisoimage records no MD5 checksums: the udf images carry none" >&2
 
-# Refuse before anything is written when any image is there already.
+# Refuse before anything is written when any image is there already. What a killed run left
+# under the temporary names goes first: the folder's lock is ours, so nothing is writing it.
 if [ "$check" = no ]; then
   there=
   disc=0
   while [ "$disc" -lt "$discs" ]; do
     image=$(image_of "$disc")
+    rm -f "$image.discdeal-tmp"
     if [ -e "$image" ] || [ -L "$image" ]; then
       there="$there $image"
     fi
@@ -223,18 +257,20 @@ while [ "$disc" -lt "$discs" ]; do
     [ -n "$used" ] || cat "$log" >&2
   else
     say "$me: disc $disc: writing $image" >&2
-    # Made empty first and only if it is not there (noclobber): it is ours from then on.
-    if ! (set -C && : >"$image") 2>/dev/null; then
+    # Written under a temporary name and given the image's name only when complete and
+    # flushed, so a killed run leaves no cut image; what a killed run left is made again.
+    if [ -e "$image" ] || [ -L "$image" ]; then
       say "$me: disc $disc: $image is there already; not replaced" >&2
     else
-      partial=$image
+      partial=$image.discdeal-tmp
+      rm -f "$partial"
       # In the background, so that a signal ends the builder too, not only this script.
-      build "$disc" >"$image" &
+      build "$disc" >"$partial" &
       child=$!
-      if wait "$child"; then
+      if wait "$child" && sync "$partial" && mv -f "$partial" "$image"; then
         used=$(($(wc -c <"$image") / 2048))
       else
-        rm -f "$image"
+        rm -f "$partial"
       fi
       child=
       partial=

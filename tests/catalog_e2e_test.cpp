@@ -76,9 +76,11 @@ split_folder make_split(const e2e::scratch_folder& f) {
 TEST(CatalogE2e, MakeRecordsEveryFileAndLeavesTheDiscFoldersAlone) {
     e2e::scratch_folder f;
     split_folder split = make_split(f);
+    f.write("1/added later.txt", "not in c1.txt");
     tree::snapshot before = tree::take(f.path());
     e2e::run_result r = catalog({"make", "--label", "HOLIDAY_26"}, f);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("disc 1: added later.txt is not in c1.txt"), std::string::npos) << r.err;
 
     // Nothing of the user's changed; only the set's files appeared.
     tree::snapshot after =

@@ -143,4 +143,46 @@ TEST(CatalogFitE2e, EveryDiscHoldsItsListsWithinTheRoomKept) {
     }
 }
 
+// The capacity all.sh --catalog lowers is deal's: the last -s, a medium's name, or the default;
+// one it cannot read, or one the catalog alone fills, stops the chain before deal runs.
+TEST(CatalogFitE2e, TheChainScriptsLowerDealsCapacity) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the chain scripts run natively";
+    const struct {
+        const char* script;
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"all.sh", {"--catalog", "-t", "1"}, 0, "bytes kept free"},
+        {"all.sh", {"--fs", "bytes", "--catalog", "-s", "cd74", "-t", "1"}, 0, "bytes kept free"},
+        {"all.sh", {"--catalog", "-s", "1000", "-s", "dvd-r", "-t", "1"}, 0, "bytes kept free"},
+        {"all_cd80.sh", {"--catalog", "--fs", "iso", "-t", "1"}, 0, "bytes kept free"},
+        {"all.sh", {"--catalog", "-s", "12kb"}, 2, "neither bytes nor a medium"},
+        {"all.sh", {"--catalog", "-s", "4096"}, 1, "more than a disc holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + c.args[1]);
+        e2e::scratch_folder f;
+        f.write("song.mp3", std::string(5000, 's'));
+        e2e::run_result r = e2e::run_program(c.script, c.args, f.path());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(f.exists("c1.txt"), c.status == 0);
+    }
+    // deal packed onto exactly the capacity less the room: c2.txt's free space tells.
+    e2e::scratch_folder f;
+    f.write("song.mp3", std::string(5000, 's'));
+    e2e::run_result r = e2e::run_program(
+        "all.sh", {"--fs", "bytes", "--catalog", "-s", "1000000", "-t", "1"}, f.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    int64_t room = std::atoll(r.err.substr(r.err.find("all.sh: ") + 8).c_str());
+    int64_t size = sizes_of(f.read("sizelist.txt"))["song.mp3"];
+    char free_space[64];
+    std::snprintf(free_space, sizeof free_space, " %gKB\r\n", (1000000 - room - size) / 1024.0);
+    EXPECT_GT(room, 0);
+    EXPECT_NE(f.read("c2.txt").find(free_space), std::string::npos)
+        << f.read("c2.txt") << free_space;
+}
+
 }  // namespace

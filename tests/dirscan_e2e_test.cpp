@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(dirscan_errors, a_file_list_that_cannot_be_created_is_reported) {
     e2e::scratch_folder folder;
     folder.write("a.mp3", "x");
-    make_folder(folder, "filelist.txt");
+    make_folder(folder, "filelist.txt.discdeal-tmp");
     e2e::run_result r = e2e::run_program("dirscan", {}, folder.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Error at \"dirscan\" line 40."), std::string::npos) << r.err;
@@ -161,10 +161,12 @@ TEST(dirscan_errors, a_full_disk_is_reported) {
         GTEST_SKIP() << "/dev/full is reached natively only";
     e2e::scratch_folder folder;
     folder.write("a.mp3", "x");
-    ASSERT_EQ(symlink("/dev/full", folder.at("filelist.txt").c_str()), 0);
+    folder.write("filelist.txt", "old list");
+    ASSERT_EQ(symlink("/dev/full", folder.at("filelist.txt.discdeal-tmp").c_str()), 0);
     e2e::run_result r = e2e::run_program("dirscan", {}, folder.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Error at \"dirscan\" line 44."), std::string::npos) << r.err;
+    EXPECT_EQ(folder.read("filelist.txt"), "old list");
 }
 
 }  // namespace

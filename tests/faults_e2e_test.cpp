@@ -22,76 +22,10 @@
 #include <vector>
 
 #include "e2e.h"
+#include "scratch_mounts.h"
 #include "tree_snapshot.h"
 
 namespace {
-
-// Why mounts cannot be made here, or empty when they can. The namespace is made once for the
-// test process; the programs it starts inherit it, and it goes when the process ends.
-std::string why_no_mounts() {
-    static const std::string why = []() -> std::string {
-        // Wine opens files in its server process, which does not share this namespace.
-        if (e2e::under_runner())
-            return "the runner opens files outside this mount namespace";
-        if (geteuid() != 0)
-            return "needs root for a file system of its own";
-        if (unshare(CLONE_NEWNS) != 0)
-            return std::string("unshare: ") + std::strerror(errno);
-        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("private mounts: ") + std::strerror(errno);
-        return "";
-    }();
-    return why;
-}
-
-// A tmpfs of `options` mounted over a scratch folder, unmounted when the object goes.
-class small_disk {
-  public:
-    explicit small_disk(const std::string& options) : folder() {
-        mounted = mount("tmpfs", folder.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
-        if (!mounted)
-            ADD_FAILURE() << "mount tmpfs: " << std::strerror(errno);
-        this->options = options;
-    }
-    ~small_disk() {
-        if (mounted)
-            umount2(folder.path().c_str(), MNT_DETACH);
-    }
-    small_disk(const small_disk&) = delete;
-    small_disk& operator=(const small_disk&) = delete;
-
-    const e2e::scratch_folder& files() const { return folder; }
-
-    // Takes every free byte: a last file grows until the disk refuses more.
-    void fill() {
-        std::FILE* f = std::fopen(folder.at("zz filler").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-        }
-        std::fwrite(block.data(), 1, 1, f);
-        std::fclose(f);
-    }
-
-    void make_read_only() {
-        ASSERT_EQ(
-            mount("tmpfs", folder.path().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()),
-            0)
-            << std::strerror(errno);
-    }
-
-  private:
-    e2e::scratch_folder folder;
-    bool mounted;
-    std::string options;
-};
-
-#define SKIP_WITHOUT_MOUNTS()                \
-    do {                                     \
-        if (!why_no_mounts().empty())        \
-            GTEST_SKIP() << why_no_mounts(); \
-    } while (0)
 
 struct output_case {
     const char* title;
@@ -114,7 +48,7 @@ const output_case output_cases[] = {
      {},
      {{"a.txt", "a"}},
      {{"filelist.txt", "old.txt\r\n\r\n"}},
-     {},
+     {"filelist.txt"},
      {},
      "\"dirscan\""},
     {"weigher",
@@ -130,7 +64,7 @@ const output_case output_cases[] = {
      {"-s", "100", "-t", "0"},
      {{"sizelist.txt", "10\ta.txt\r\n"}},
      {{"c1.txt", "old.txt\r\n\r\n"}, {"c2.txt", "old report"}},
-     {"c2.txt"},
+     {"c1.txt", "c2.txt"},
      {},
      "\"deal\""},
     {"movegen",
@@ -138,8 +72,8 @@ const output_case output_cases[] = {
      {},
      {{"c1.txt", "a.txt\r\n\r\n"}},
      {{"b.bat", "mkdir 0\r\nmove \"old.txt\" 0\r\n"}, {"b2.bat", "move \"0\\old.txt\" .\r\n"}},
-     {},
      {"b.bat", "b2.bat"},
+     {},
      "\"movegen\""},
 };
 
@@ -225,8 +159,9 @@ const interrupted_move interrupted_moves[] = {
      ""},
     // "b c.txt" goes away right before its move.
     {"source_vanishes", {"KO_FAULT_AT=2", "KO_FAULT=remove:b c.txt"}, "", "line 3", "", "b c.txt"},
-    // Root, three files, both scripts and folder 0 use every inode: folder 1 cannot be made.
-    {"disc_folder_cannot_be_made", {}, "7", "line 4", "", ""},
+    // Root, three files, both scripts, the chain's state folder with its lock and split mark,
+    // and folder 0 use every inode: folder 1 cannot be made.
+    {"disc_folder_cannot_be_made", {}, "10", "line 4", "", ""},
 };
 
 class runbat_interrupted : public ::testing::TestWithParam<interrupted_move> {};

@@ -45,9 +45,9 @@ const std::vector<std::string> deal_max = {"-s", max64, "-t", "0"};
 
 const hostile_case hostile_cases[] = {
     // deal: the size list.
-    {"deal_zero_byte_ends_a_name", "deal", deal_args, "sizelist.txt",
-     std::string("100\ta\0junk\r\n\r\n200\tb\r\n", 21), 0, "", "c1.txt", "a\r\nb\r\n\r\n"},
-    {"deal_huge_number_saturates_and_is_too_large", "deal", deal_args, "sizelist.txt",
+    {"deal_zero_byte_refused", "deal", deal_args, "sizelist.txt",
+     std::string("100\ta\0junk\r\n\r\n200\tb\r\n", 21), 1, "\"deal\"", "c1.txt", "-"},
+    {"deal_size_beyond_63_bits_refused", "deal", deal_args, "sizelist.txt",
      "99999999999999999999\thuge\r\n", 1, "\"deal\"", "c1.txt", "-"},
     {"deal_group_total_beyond_64_bits_is_too_large", "deal", deal_args, "sizelist.txt",
      max64 + "\ta\r\n" + max64 + "\tb\r\n", 1, "\"deal\"", "c1.txt", "-"},
@@ -73,13 +73,13 @@ const hostile_case hostile_cases[] = {
      {"-s", "1000000000000000", "-t", "0"},
      "sizelist.txt",
      random_bytes(65536, 1),
-     0,
-     "",
-     "",
-     ""},
+     1,
+     "\"deal\"",
+     "c1.txt",
+     "-"},
     // Its sizes add up far below 2^63 and none is negative: the search can run.
     {"deal_binary_data_largest_capacity", "deal", deal_max, "sizelist.txt", random_bytes(65536, 2),
-     0, "", "", ""},
+     1, "\"deal\"", "c1.txt", "-"},
     // One byte less than nothing takes a free space past 2^63 - 1 on the largest capacity.
     {"deal_negative_group_largest_capacity", "deal", deal_max, "sizelist.txt",
      "-1\tn\r\n\r\n5\tp\r\n", 1, "\"deal\"", "c1.txt", "-"},

@@ -155,7 +155,10 @@ TEST_F(MkimagesE2e, CheckNamesEveryDiscThatDoesNotFit) {
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.err.find("do not fit on cd74: 1 2\n"), std::string::npos) << r.err;
-        EXPECT_EQ(tree::names_in(f.path()), before);
+        // Only the folder lock's state folder may appear.
+        std::set<std::string> after = tree::names_in(f.path());
+        after.erase(".discdeal");
+        EXPECT_EQ(after, before);
         for (int d = 0; d < 3; ++d)
             EXPECT_EQ(tree::names_in(f.at(std::to_string(d))), std::set<std::string>{"data.bin"});
     }

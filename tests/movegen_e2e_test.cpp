@@ -19,6 +19,9 @@ std::string crlf(std::initializer_list<std::string> lines) {
 }
 
 const std::string example_c1 = crlf({"a.txt", "b%1.txt", "", "c d.txt", ""});
+const char* const example_undo =
+    "move \"0\\a.txt\" .\r\nmove \"0\\b%%1.txt\" .\r\nrmdir 0\r\nmove \"1\\c d.txt\" .\r\nrmdir "
+    "1\r\n";
 const std::string long_name(5000, 'n');
 const std::string sjis_name = "\x83\x5c\x83\x74\x83\x67 \x95\x5c.txt";  // 0x5C second bytes
 
@@ -157,16 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const e2e::scratch_folder& f) {
                          f.write("c1.txt", example_c1);
                          f.write("b2.bat", old_undo);
-                         make_folder(f, "b.bat");
+                         make_folder(f, "b.bat.discdeal-tmp");
                      },
-                     16, still_folder, old_undo, false},
+                     16, absent, old_undo, false},
         failure_case{"undo_script_cannot_be_created",
                      [](const e2e::scratch_folder& f) {
                          f.write("c1.txt", example_c1);
                          f.write("b.bat", old_move);
-                         make_folder(f, "b2.bat");
+                         make_folder(f, "b2.bat.discdeal-tmp");
                      },
-                     17, "", still_folder, false},
+                     17, old_move, absent, false},
+        failure_case{"move_script_cannot_take_the_old_ones_place",
+                     [](const e2e::scratch_folder& f) {
+                         f.write("c1.txt", example_c1);
+                         make_folder(f, "b.bat");
+                     },
+                     20, still_folder, example_undo, false},
         failure_case{"c1_cannot_be_read",
                      [](const e2e::scratch_folder& f) {
                          make_folder(f, "c1.txt");
@@ -208,16 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const e2e::scratch_folder& f) {
                          f.write("c1.txt", example_c1);
                          f.write("b2.bat", old_undo);
-                         link_to_full(f, "b.bat");
+                         link_to_full(f, "b.bat.discdeal-tmp");
                      },
-                     20, absent, absent, true},
+                     20, absent, old_undo, true},
         failure_case{"full_disk_for_the_undo_script",
                      [](const e2e::scratch_folder& f) {
                          f.write("c1.txt", example_c1);
                          f.write("b.bat", old_move);
-                         link_to_full(f, "b2.bat");
+                         link_to_full(f, "b2.bat.discdeal-tmp");
                      },
-                     21, absent, absent, true}),
+                     21, old_move, absent, true}),
     [](const ::testing::TestParamInfo<failure_case>& info) { return info.param.what; });
 
 // The refused names are shown, so the user can find them in c1.txt.

@@ -59,11 +59,12 @@ inline void add_entry(const std::string& root, const std::string& relative, snap
     }
 }
 
-// Everything below `root`, less the top-level names in `leave_out`.
+// Everything below `root`, less the top-level names in `leave_out` and the chain's own state
+// folder ".discdeal" (its lock file appears with the first program that runs).
 inline snapshot take(const std::string& root, const std::set<std::string>& leave_out = {}) {
     snapshot s;
     for (const std::string& name : names_in(root)) {
-        if (leave_out.count(name) == 0)
+        if (leave_out.count(name) == 0 && name != ".discdeal")
             add_entry(root, name, s);
     }
     return s;

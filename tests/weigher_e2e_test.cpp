@@ -63,7 +63,7 @@ TEST(WeigherE2e, WritesTheSizeOfEveryListedEntry) {
         e2e::run_result r = e2e::run_program("weigher", c.args, f.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(f.read("sizelist.txt"), c.size_list);
-        EXPECT_FALSE(f.exists("sizelist.txt.tmp"));
+        EXPECT_FALSE(f.exists("sizelist.txt.discdeal-tmp"));
     }
 }
 
@@ -106,7 +106,7 @@ TEST(WeigherE2e, AnEntryItCannotMeasureFailsAndKeepsTheOldList) {
         EXPECT_NE(r.err.find(c.caption), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_EQ(f.read("sizelist.txt"), "old list\r\n");
-        EXPECT_FALSE(f.exists("sizelist.txt.tmp"));
+        EXPECT_FALSE(f.exists("sizelist.txt.discdeal-tmp"));
     }
 }
 

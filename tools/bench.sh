@@ -7,6 +7,7 @@
 #   kernels   deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
 #   harness   the whole-run table only; options go to bench/harness.sh (e.g. --full)
 #   families  the per-family summaries; options go to bench/families.sh (e.g. --only triplets)
+#   catalog   the set's records for 100,000 files; options go to bench/catalog.sh (--files N)
 #   all       kernels and harness, with default options (the default)
 # The build folder is build-bench (or $KO_BENCH_BUILD); the kernels' JSON goes next to it.
 set -euo pipefail
@@ -31,6 +32,7 @@ case "$part" in
   kernels) kernels "$@" ;;
   harness) bench/harness.sh --bin "$build/bin" "$@" ;;
   families) bench/families.sh --bin "$build/bin" "$@" ;;
+  catalog) bench/catalog.sh --bin "$build/bin" "$@" ;;
   all) kernels && bench/harness.sh --bin "$build/bin" ;;
   *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -1,6 +1,8 @@
 // weigher: writes sizelist.txt from filelist.txt in the current folder.
+#include "error_places.h"
 #include "error_report.h"
 #include "first_contact.h"
+#include "folder_lock.h"
 #include "platform.h"
 #include "weigher.h"
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
         return platform::exit_usage;
     }
     try {
+        platform::lock_folder_or_raise(place::weigher::source, place::weigher::folder_busy,
+                                       place::weigher::folder_lock_failed);
         run_weigher(options);
     } catch (ko_error error) {
         return platform::report_tool_error(error);

@@ -8,6 +8,7 @@
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
+#include "whole_file.h"
 
 bool name_fits_size_list(const std::string& name) {
     if (!name.empty() && (name[0] == ' ' || name[0] == '\t'))
@@ -35,7 +36,7 @@ namespace {
 }  // namespace
 
 void write_size_list(const char* path, const std::string& list) {
-    std::string temporary = std::string(path) + ".tmp";
+    std::string temporary = platform::temporary_path(path);
     {
         ko_file file;
         if (!file.open(temporary.c_str(), ko_file::create)) {
@@ -55,7 +56,9 @@ void write_size_list(const char* path, const std::string& list) {
             give_up(temporary, texts::size_list_write.sjis, place::weigher::size_list_write);
         }
     }
-    if (platform::replace_file(temporary.c_str(), path) != 0) {
+    // Flushed first: after a crash the list's name must never show unwritten blocks.
+    if (platform::flush_file(temporary.c_str()) != 0 ||
+        platform::replace_file(temporary.c_str(), path) != 0) {
         give_up(temporary, texts::size_list_write.sjis, place::weigher::size_list_replace);
     }
 }

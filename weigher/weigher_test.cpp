@@ -145,12 +145,12 @@ TEST_F(WriteSizeList, ReplacesTheOldListAndLeavesNoTemporaryFile) {
     write_size_list("sizelist.txt", "1\ta\r\n");
     EXPECT_EQ(read("sizelist.txt"), "1\ta\r\n");
     struct stat st;
-    EXPECT_NE(lstat("sizelist.txt.tmp", &st), 0);
+    EXPECT_NE(lstat("sizelist.txt.discdeal-tmp", &st), 0);
 }
 
 TEST_F(WriteSizeList, FailsWithoutTouchingTheOldList) {
     write("sizelist.txt", 10);
-    mkdir("sizelist.txt.tmp", 0777);  // the temporary file cannot be made
+    mkdir("sizelist.txt.discdeal-tmp", 0777);  // the temporary file cannot be made
     try {
         write_size_list("sizelist.txt", "1\ta\r\n");
         ADD_FAILURE() << "no error";

@@ -8,20 +8,21 @@
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace {
 
 // Holds more than the longest disc line or disc-count line.
 constexpr size_t line_size = 256;
 
-// A result file that raises its own write error for a short write or a failed close; an
-// error on the way leaves the bytes written so far and closes the file.
+// A result file that raises its own write error for a short write or a failed close. It is
+// replaced whole: an error on the way leaves the old file as it was.
 class result_file {
   public:
     result_file(const char* path, const texts::fixed_text& open_text, uint32_t open_line,
                 const texts::fixed_text& write_text_, uint32_t write_line_)
-        : write_text(write_text_), write_line(write_line_) {
-        if (file.open(path, ko_file::create) == 0) {
+        : replacement(path), write_text(write_text_), write_line(write_line_) {
+        if (file.open(replacement.temporary(), ko_file::create) == 0) {
             throw ko_error(open_text.sjis, place::deal::source, open_line);
         }
     }
@@ -40,13 +41,14 @@ class result_file {
 
     // What a full disk shows only at the last flush is caught here.
     void finish() {
-        if (file.close_checked() == 0)
+        if (file.close_checked() == 0 || replacement.commit() != 0)
             fail();
     }
 
   private:
     [[noreturn]] void fail() { throw ko_error(write_text.sjis, place::deal::source, write_line); }
 
+    platform::whole_file replacement;  // before the file, so that the file is closed first
     ko_file file;
     const texts::fixed_text& write_text;
     uint32_t write_line;

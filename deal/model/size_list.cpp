@@ -5,7 +5,7 @@
 #include "error_places.h"
 #include "ko_block.h"
 #include "ko_error.h"
-#include "model/conversions.h"
+#include "platform.h"
 #include "texts.h"
 
 namespace {
@@ -56,6 +56,31 @@ int64_t add_saturating(int64_t total, int64_t size) {
     return total + size;
 }
 
+// A size list that cannot be what weigher or an outside sizer wrote: its line is shown on
+// standard output, before the error report, which may wait for the user.
+[[noreturn]] void refuse(uint32_t line, const texts::fixed_text& what, uint32_t place_line) {
+    std::printf(texts::for_console(texts::size_list_line, platform::console_is_utf8()), line);
+    std::printf("\n");
+    std::fflush(stdout);
+    throw ko_error(what.sjis, place::deal::source, place_line);
+}
+
+// The size a sizer writes: decimal digits only, within 63 bits.
+int64_t size_of_field(const char* field, uint32_t line) {
+    if (field[0] == '-' && field[1] >= '0' && field[1] <= '9')
+        refuse(line, texts::size_negative, place::deal::size_list_negative);
+    int64_t value = 0;
+    for (const char* p = field; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            refuse(line, texts::size_not_decimal, place::deal::size_list_not_decimal);
+        int digit = *p - '0';
+        if (value > (INT64_MAX - digit) / 10)
+            refuse(line, texts::size_out_of_range, place::deal::size_list_out_of_range);
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 // Gathers the named lines into groups, a line at a time as the cutting finds them; an empty
 // name ends the current group. A boundary never opens a second empty group, so only the last
 // group can be empty, and it is dropped.
@@ -65,18 +90,22 @@ class group_former {
         groups.resize(1);
     }
 
-    // Line with its size field at `size_token` and its name at `name_token`; the name must be
-    // zero-terminated already.
-    void add_line(uint32_t size_token, uint32_t name_token) {
+    // Line `line` with its size field at `size_token` and its name at `name_token`; both must
+    // be zero-terminated already. A line of a size field alone is no boundary: its separator and
+    // name are missing, and the file it stood for would be on no disc.
+    void add_line(uint32_t size_token, uint32_t name_token, bool has_separator, uint32_t line) {
         const char* name = text + name_token;
         file_group& current = groups[groups.count() - 1];
+        if (!has_separator && text[size_token] != '\0')
+            refuse(line, texts::size_no_separator, place::deal::size_list_no_separator);
         if (name[0] == '\0') {
             if (current.names.count() != 0)
                 groups.resize(groups.count() + 1);
             return;
         }
+        int64_t size = size_of_field(text + size_token, line);
         current.names.append_new(name);
-        current.total_size = add_saturating(current.total_size, to_int64(text + size_token));
+        current.total_size = add_saturating(current.total_size, size);
     }
 
     void finish() {
@@ -91,22 +120,25 @@ class group_former {
 
 // Cuts the n bytes of `text` in place, so that each line's size field and name become
 // zero-terminated texts, and hands each line to `former` once its name is terminated. A line
-// without a name gets an empty name, except a last line with neither separator nor line end,
-// which is no line of the list at all.
+// without a name gets an empty name. A zero byte inside the text is refused: it would cut the
+// name it stands in.
 void cut_lines(char* text, uint32_t n, group_former& former) {
     uint32_t i = 0;
     while (is_blank(text[i])) ++i;
     uint32_t size_token = i;
     uint32_t name_token = 0;
+    uint32_t line = 1;
     bool has_name = false;
     for (; i < n; ++i) {
+        if (text[i] == '\0')
+            refuse(line, texts::size_nul_byte, place::deal::size_list_nul_byte);
         if (is_line_end(text[i])) {
             if (!has_name)
                 name_token = i;
             if (text[i] == '\r' && text[i + 1] == '\n')
                 text[i++] = '\0';
             text[i] = '\0';
-            former.add_line(size_token, name_token);
+            former.add_line(size_token, name_token, has_name, line++);
             while (is_blank(text[i + 1])) ++i;
             size_token = i + 1;
             has_name = false;
@@ -117,9 +149,8 @@ void cut_lines(char* text, uint32_t n, group_former& former) {
             has_name = true;
         }
     }
-    // The zero byte after the text ends the last name.
-    if (has_name)
-        former.add_line(size_token, name_token);
+    // The zero byte after the text ends the last name (or the last size field).
+    former.add_line(size_token, has_name ? name_token : n, has_name, line);
 }
 
 }  // namespace

@@ -99,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
                       {{{"my file.txt  "}, 100}}},
         grouping_case{"only_the_first_blank_run_separates", "100 200 x\r\n", {{{"200 x"}, 100}}},
         grouping_case{"inner_tabs_kept", "5 a\t\tb\t\n", {{{"a\t\tb\t"}, 5}}},
-        grouping_case{"size_only_line_crlf", "1\ta\r\n500\r\n2\tb\r\n", a_then_b},
         grouping_case{"size_and_space_lf", "1\ta\n500 \n2\tb\n", a_then_b},
         grouping_case{"size_and_tab_cr", "1\ta\r500\t\r2\tb\r", a_then_b},
         grouping_case{"size_and_blank_run", "1\ta\r\n500 \t \r\n2\tb\r\n", a_then_b},
@@ -109,21 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
         grouping_case{"blanks_before_the_next_size_field", "1\ta\r\n  \t2\tb", {{{"a", "b"}, 3}}},
         grouping_case{"no_boundary_one_group", "1\ta\n2\tb\n3\tc\n", {{{"a", "b", "c"}, 6}}},
         grouping_case{"last_line_without_line_end", "1\ta\r\n\r\n7\tz", {{{"a"}, 1}, {{"z"}, 7}}},
-        grouping_case{"last_line_size_only_no_line_end", "1\ta\r\n500", {{{"a"}, 1}}},
         grouping_case{"last_line_size_and_tab_no_line_end", "1\ta\r\n500\t", {{{"a"}, 1}}},
-        grouping_case{"letters_count_zero", "abc\tx\r\n", {{{"x"}, 0}}},
-        grouping_case{"digits_then_letters", "12kb\tx\r\n", {{{"x"}, 12}}},
-        grouping_case{"negative_lowers_total", "10\tx\r\n-5\ty\r\n", {{{"x", "y"}, 5}}},
         grouping_case{"sizes_beyond_32_bits",
                       "4706054144\tx\r\n4294967296\ty\r\n",
                       {{{"x", "y"}, 9001021440}}},
         grouping_case{"total_beyond_64_bits_held_at_the_greatest",
-                      "9223372036854775807\ta\r\n9223372036854775807\tb\r\n-5\tc\r\n",
+                      "9223372036854775807\ta\r\n9223372036854775807\tb\r\n1\tc\r\n",
                       {{{"a", "b", "c"}, INT64_MAX}}},
+        grouping_case{"leading_zeros", "007\tx\r\n", {{{"x"}, 7}}},
+        grouping_case{"boundary_size_field_ignored", "1\ta\r\nabc \r\n2\tb\r\n", a_then_b},
         grouping_case{"percent_and_shift_jis_names_unchanged",
                       "1\t100%\r\n\r\n2\t\x83\x5c\x83t\x83g.txt\r\n",
                       {{{"100%"}, 1}, {{"\x83\x5c\x83t\x83g.txt"}, 2}}},
-        grouping_case{"zero_byte_ends_the_name", std::string("5\tab\0cd\n", 8), {{{"ab"}, 5}}},
         grouping_case{"empty_file", "", {}}, grouping_case{"empty_lines_only", "\r\n\n\r\r\n", {}},
         grouping_case{"blanks_only", "  \t ", {}}),
     [](const ::testing::TestParamInfo<grouping_case>& info) { return info.param.name; });
@@ -132,6 +128,74 @@ void expect_error(const ko_error& e, const texts::fixed_text& text, uint32_t lin
     EXPECT_STREQ(e.message_text(), text.sjis);
     EXPECT_STREQ(e.source_file, "deal");
     EXPECT_EQ(e.source_line, line);
+}
+
+// Lists no sizer writes are refused at the line that shows it, before any group is formed: a
+// packing of them would be reported as success with entries on no disc or discs overfilled.
+TEST(read_size_list_errors, damaged_lists_are_refused_at_their_line) {
+    struct row {
+        const char* what;
+        std::string bytes;
+        const texts::fixed_text& text;
+        uint32_t place;
+        uint32_t line;
+    } rows[] = {
+        {"negative size", "1\ta\r\n-300000\tb\r\n", texts::size_negative,
+         place::deal::size_list_negative, 2},
+        {"letters", "abc\tx\r\n", texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
+        {"hexadecimal", "1\ta\n\n0x10\tx\n", texts::size_not_decimal,
+         place::deal::size_list_not_decimal, 3},
+        {"exponent", "1e5\tx\r", texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
+        {"digits then letters", "9x\tx", texts::size_not_decimal,
+         place::deal::size_list_not_decimal, 1},
+        {"plus sign", "+5\tx\r\n", texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
+        {"minus alone", "-\tx\r\n", texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
+        {"beyond 63 bits", "9223372036854775808\tx\r\n", texts::size_out_of_range,
+         place::deal::size_list_out_of_range, 1},
+        {"size field alone", "1\ta\r\n500\r\n2\tb\r\n", texts::size_no_separator,
+         place::deal::size_list_no_separator, 2},
+        {"size and name run together", "1\ta\r\n600000file.bin\r\n", texts::size_no_separator,
+         place::deal::size_list_no_separator, 2},
+        {"last line a size alone", "1\ta\r\n\r\n500", texts::size_no_separator,
+         place::deal::size_list_no_separator, 3},
+        {"a file list given as the size list", "photo.jpg\r\n\r\n", texts::size_no_separator,
+         place::deal::size_list_no_separator, 1},
+        {"zero byte in a name", std::string("5\tab\0cd\n", 8), texts::size_nul_byte,
+         place::deal::size_list_nul_byte, 1},
+        {"zero byte after a CR LF", std::string("5\ta\r\n\r\n\0", 8), texts::size_nul_byte,
+         place::deal::size_list_nul_byte, 3},
+    };
+    for (const row& r : rows) {
+        size_list_file file;
+        ko_array<file_group> groups;
+        ::testing::internal::CaptureStdout();
+        try {
+            read_size_list(file.write(r.bytes).c_str(), groups);
+            ADD_FAILURE() << r.what << ": accepted";
+        } catch (const ko_error& e) {
+            expect_error(e, r.text, r.place);
+        }
+        // The console may show either form of the text; the line's number is in both.
+        std::string shown = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(shown.find(std::to_string(r.line)), std::string::npos) << r.what << ": " << shown;
+    }
+}
+
+// Random bytes are no size list, whatever they hold.
+TEST(read_size_list_errors, random_bytes_are_refused) {
+    uint64_t state = 12345;
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes(4096, '\0');
+        for (char& c : bytes) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            c = static_cast<char>(state >> 56);
+        }
+        size_list_file file;
+        ko_array<file_group> groups;
+        ::testing::internal::CaptureStdout();
+        EXPECT_THROW(read_size_list(file.write(bytes).c_str(), groups), ko_error) << round;
+        ::testing::internal::GetCapturedStdout();
+    }
 }
 
 TEST(read_size_list_errors, missing_file_cannot_be_opened) {

@@ -30,7 +30,7 @@ make_sample() {
 folder_state() {
   (cd "$1" && find . -mindepth 1 -not -name filelist.txt -not -name sizelist.txt \
     -not -name c1.txt -not -name c2.txt -not -name b.bat -not -name b2.bat \
-    -printf '%P\t%y\t%s\t%i\n' | LC_ALL=C sort)
+    -not -path './.discdeal' -not -path './.discdeal/*' -printf '%P\t%y\t%s\t%i\n' | LC_ALL=C sort)
 }
 
 # c1.txt of folder $1 as lines "DISC<TAB>NAME"; $2 converts the names to the folder's names
@@ -55,6 +55,6 @@ check_split() {
   local left
   left=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -not -regex './[0-9]+' \
     -not -name filelist.txt -not -name sizelist.txt -not -name c1.txt -not -name c2.txt \
-    -not -name b.bat -not -name b2.bat)
+    -not -name b.bat -not -name b2.bat -not -name .discdeal)
   [ -z "$left" ] || fail "left outside the disc folders: $left"
 }
