@@ -87,6 +87,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+take_folder_lock "$me"
 if ! command -v xorriso >/dev/null 2>&1; then
   say "$me: xorriso is not installed (apt-get install xorriso)" >&2
   exit 1
@@ -95,7 +96,6 @@ if [ ! -d 0 ] || [ ! -f b2.bat ]; then
   say "$me: no disc folder 0 and b2.bat here: run runbat b.bat first" >&2
   exit 1
 fi
-take_folder_lock "$me"
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
 case $only in
