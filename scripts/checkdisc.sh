@@ -316,68 +316,99 @@ progress() {
     }' "$work/present" -
 }
 
-# Each present file read from the disc and its SHA-256 compared: "ok", "differs" or
-# "unreadable" lines in the order of $work/present.
-if [ "$kind" = folder ]; then
-  # sha256sum -c on the present files, in sha256sum's own escaping: one verdict a line.
+# How the disc's present files are checked by sha256sum -c: a list in sha256sum's own
+# escaping, each name under folder $1 (the disc's root), one verdict a line in the list's order.
+sum_check() {
   awk "$lib"'
     BEGIN { init(); FS = "\t" }
-    {
-      name = dec($3)
-      if (name ~ /[\\\n\r]/) {
-        gsub(/\\/, "\\\\", name); gsub(/\n/, "\\n", name); gsub(/\r/, "\\r", name)
-        printf "\\"
+    function escaped(s,   out, i, c) {
+      out = ""
+      for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        out = out (c == "\\" ? "\\\\" : c == "\n" ? "\\n" : c == "\r" ? "\\r" : c)
       }
-      print $1 "  " name
-    }' "$work/present" >"$work/check"
-  (cd "$source" && sha256sum -c "$work/check" 2>/dev/null || :) | awk '
+      return out
+    }
+    {
+      name = prefix dec($3)
+      if (name ~ /[\\\n\r]/) print "\\" $1 "  " escaped(name)
+      else print $1 "  " name
+    }' prefix="$2" "$1" >"$work/check"
+  sha256sum -c "$work/check" 2>/dev/null | awk '
     / FAILED open or read$/ { print "unreadable"; next }
     / OK$/ { print "ok"; next }
-    { print "differs" }' | progress >"$work/verdicts"
-else
-  # Batches of files, each its own xorriso run: a line "@" before each file, then xorriso's
-  # words on reading it and the SHA-256 of what it read.
-  hasher=$(command -v sha256sum)
-  awk "$lib"'BEGIN { init(); FS = "\t" } { printf "/%s%c", dec($3), 0 }' "$work/present" |
-    xargs -0 -r -n 500 sh -c '
-      drive=$1
-      hasher=$2
-      shift 2
-      for path; do
-        set -- "$@" -print @ -concat pipe + "$hasher" + "$path" --
-        shift
-      done
-      exec xorriso -md5 off -abort_on NEVER -osirrox on -iso_rr_pattern off -indev "$drive" \
-        "$@" 2>&1' sh "$drive" "$hasher" |
-    awk -F '\t' '
-      function verdict() {
-        if (n) print failed || hash == "" ? "unreadable" : hash == want[n] ? "ok" : "differs"
-        failed = 0
-        hash = ""
-      }
-      FILENAME == ARGV[1] { want[FNR] = $1; next }
-      $0 == "@" { verdict(); n++; next }
-      !n { next }
-      length($0) == 67 && / -$/ && hash == "" { hash = substr($0, 1, 64); next }
-      / : (SORRY|FAILURE|FATAL|ABORT) : / { failed = 1 }
-      END { verdict() }
-    ' "$work/present" - | progress >"$work/verdicts"
-fi
+    { print "differs" }'
+}
 
-# xorriso's own check of the MD5 of every file it recorded when writing the disc.
+# Whether the disc carries xorriso's MD5s: md5=on when it does and they load.
+md5=off
 if [ "$kind" != folder ]; then
-  xorriso -md5 on -indev "$drive" -backslash_codes encode_output -check_md5_r SORRY / -- \
-    >"$work/md5" 2>"$work/log" || :
+  xorriso -md5 on -indev "$drive" -find / -type f -has_md5 -- >"$work/md5" 2>"$work/log" || :
   if grep -q 'Cannot read ISO image tree\|MD5 checksum array appears damaged' "$work/log"; then
     printf 'no MD5\t%s\n' "its MD5 records cannot be read (damaged or cut short)" >>"$problems"
-  elif grep -q 'Not a single file with MD5' "$work/md5" "$work/log"; then
+  elif [ -s "$work/md5" ]; then
+    md5=on
+  elif [ -z "$sums" ]; then
     # Images of the UDF bridge have none: their builder does not record them.
-    if [ -z "$sums" ]; then
-      say "$me: $source carries neither SHA256SUMS nor MD5 checksums: nothing to check" >&2
-      exit 1
-    fi
+    say "$me: $source carries neither SHA256SUMS nor MD5 checksums: nothing to check" >&2
+    exit 1
+  else
     say "$me: the disc carries no MD5 checksums: only its SHA256SUMS is checked" >&2
   fi
+fi
+
+# Each present file read from the disc once and its SHA-256 compared: "ok", "differs" or
+# "unreadable" lines in the order of $work/present. A drive's or an image's files are copied
+# out by xorriso in batches of at most 256 MB (or one larger file) into a scratch folder, which
+# also compares each with its recorded MD5, and summed there.
+: >"$work/verdicts"
+if [ "$kind" = folder ]; then
+  (cd "$source" && sum_check "$work/present" "") | progress >"$work/verdicts"
+elif [ -s "$work/present" ]; then
+  largest=$(awk -F '\t' '$2 > m { m = $2 } END { printf "%.0f", m + 0 }' "$work/present")
+  room=$(df -Pk "$work" | awk 'NR == 2 { printf "%.0f", $4 * 1024 }')
+  if [ "$largest" -gt $((room > 268435456 ? room - 268435456 : 0)) ]; then
+    say "$me: the largest file, $largest bytes, needs that room in $work's file system" \
+      "(set TMPDIR to a folder with more)" >&2
+    exit 1
+  fi
+  awk -F '\t' '
+    { if (sum > 0 && sum + $2 > 268435456) { batch++; sum = 0 } sum += $2; print batch + 1 > ARGV[1] ".batch" }
+  ' "$work/present"
+  batches=$(tail -n 1 "$work/present.batch")
+  batch=1
+  while [ "$batch" -le "$batches" ]; do
+    paste "$work/present.batch" "$work/present" | awk -F '\t' -v b="$batch" '$1 == b' |
+      cut -f 2- >"$work/batch"
+    rm -rf "$work/x"
+    mkdir "$work/x"
+    awk "$lib"'BEGIN { init(); FS = "\t" } { printf "/%s%c", dec($3), 0 }' "$work/batch" |
+      xargs -0 -r -s 1000000 sh -c '
+        x=$1
+        drive=$2
+        md5=$3
+        shift 3
+        exec xorriso -md5 "$md5" -abort_on NEVER -osirrox on -iso_rr_pattern off \
+          -backslash_codes encode_output -indev "$drive" -extract_l / "$x" "$@" --' \
+        sh "$work/x" "$drive" "$md5" >>"$work/extracted" 2>&1 || :
+    chmod -R u+rwX "$work/x"
+    (cd "$work" && sum_check "$work/batch" x/)
+    rm -rf "$work/x"
+    batch=$((batch + 1))
+  done | progress >"$work/verdicts"
+  # Files whose bytes differ from their recorded MD5, and files xorriso could not read whole.
+  awk "$lib"'
+    BEGIN { init() }
+    / : SORRY : MD5 of extracted data does not match recorded MD5 of file / {
+      print "md5\t" enc(relative(unquote(substr($0, index($0, "\047")))))
+    }
+    / : FAILURE : Cannot read all bytes from ISO file / {
+      print "unreadable\t" enc(relative(unquote(substr($0, index($0, "\047")))))
+    }' "$work/extracted" >>"$problems"
+elif [ "$md5" = on ]; then
+  # No list to read the files by: xorriso reads each against its recorded MD5.
+  xorriso -md5 on -indev "$drive" -backslash_codes encode_output -check_md5_r SORRY / -- \
+    >"$work/md5" 2>"$work/log" || :
   awk "$lib"'
     BEGIN { init() }
     /^MD5 MISMATCH: / { print "md5\t" enc(relative(unquote(substr($0, 15)))) }
@@ -394,13 +425,15 @@ awk "$lib"'
   part == 2 { on_disc[$2] = 1; if (sums && !($2 in listed)) extra[++extras] = $2; next }
   part == 3 { if ($2 in on_disc) present[++n] = $2; else missing[++lost] = $2; next }
   part == 4 {
+    verdicts = FNR
     if ($0 == "ok") ok[present[FNR]] = 1
-    else if ($0 == "differs") bad(present[FNR], "differs from its checksum")
-    else bad(present[FNR], "cannot be read")
+    else if ($0 == "unreadable" || present[FNR] in unreadable) bad(present[FNR], "cannot be read")
+    else bad(present[FNR], "differs from its checksum")
     next
   }
   part == 5 {
-    if ($1 == "md5") bad($2, "differs from its MD5 recorded on the disc")
+    if ($1 == "unreadable") unreadable[$2] = 1
+    else if ($1 == "md5") bad($2, "differs from its MD5 recorded on the disc")
     else if ($1 == "bad list line") say("SHA256SUMS: line " $2 " is not a checksum line")
     else say("the disc: " $2)
     next
@@ -420,6 +453,7 @@ awk "$lib"'
   }
   function say(text) { print text; problems++ }
   END {
+    for (i = verdicts + 1; i <= n; i++) bad(present[i], "could not be checked")
     for (i = 1; i <= lost; i++) bad(missing[i], "missing")
     for (i = 1; i <= extras; i++) say(extra[i] ": extra (not in " list ")")
     if (catalog)
@@ -428,7 +462,7 @@ awk "$lib"'
   }
 ' sums="${sums:+1}" list="$list" catalog="$([ -s "$work/catalog" ] && echo 1)" \
   part=1 "$work/expected" part=2 "$work/actual" part=3 "$work/expected" \
-  part=4 "$work/verdicts" part=5 "$problems" part=6 "$work/catalog" && status=0 || status=1
+  part=5 "$problems" part=4 "$work/verdicts" part=6 "$work/catalog" && status=0 || status=1
 files=$(wc -l <"$work/present")
 if [ "$status" -eq 0 ]; then
   say "$me: $source: all $files files match"
