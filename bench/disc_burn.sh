@@ -28,7 +28,7 @@ if [ -z "$work" ]; then
   trap 'rm -rf "$work"' EXIT
 fi
 seconds() { /usr/bin/time -f %e -o "$work/time" "$@" >"$work/out" 2>"$work/err"; cat "$work/time"; }
-rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f MB/s", s > 0 ? b / s / 1e6 : 0 }'; }
+rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f MB/s", (s > 0 ? b / s / 1e6 : 0) }'; }
 
 split=$work/split
 mkdir -p "$split/0" "$split/.discdeal/disc/0"
@@ -67,7 +67,7 @@ echo "room of the MD5 recording: $((written - plain)) sectors ($(((written - pla
   "$(awk -v r="$(((written - plain) * 2048))" -v n="$files" 'BEGIN { printf "%.1f", r / n }') bytes a file)"
 
 t=$(seconds "$bin/checkdisc.sh" "$work/disc0.iso")
-echo "checkdisc.sh on the image (MD5s by xorriso, then every SHA-256): $t s, $(rate "$bytes" "$t") ($(tail -n 1 "$work/out"))"
+echo "checkdisc.sh on the image (each file copied out by xorriso with its MD5 checked, then sha256sum): $t s, $(rate "$bytes" "$t") ($(tail -n 1 "$work/out"))"
 cp .discdeal/disc/0/SHA256SUMS 0/  # the list at the disc's root, as on a mounted disc
 t=$(seconds "$bin/checkdisc.sh" 0)
 rm 0/SHA256SUMS
