@@ -50,7 +50,7 @@ echo "disc 0: $files files, $bytes bytes"
 t=$(seconds sh -c 'cd 0 && find . -type f -printf "%P\0" | xargs -0 sha256sum >../.discdeal/disc/0/SHA256SUMS')
 echo "sha256sum over the files (one process, writing SHA256SUMS): $t s, $(rate "$bytes" "$t")"
 
-layout=(-as mkisofs -iso-level 3 -R -J --md5 -V BENCH_0 -graft-points 0
+layout=(-as mkisofs -iso-level 3 -R -J -joliet-long --md5 -V BENCH_0 -graft-points 0
   /SHA256SUMS=.discdeal/disc/0/SHA256SUMS --sort-weight 1 /SHA256SUMS)
 t=$(seconds xorriso -outdev stdio:/dev/null -close on "${layout[@]}")
 echo "burn's write (xorriso, MD5 recording on, into stdio:/dev/null): $t s, $(rate "$bytes" "$t")"

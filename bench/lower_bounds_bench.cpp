@@ -30,6 +30,11 @@ void bound_of(benchmark::State& state, const char* family) {
     state.SetItemsProcessed(int64_t(state.iterations() * totals.size()));
 }
 
+// The best bound without a time limit.
+uint32_t best_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
+    return best_lower_bound(sizes, count, capacity);
+}
+
 void l1_videos(benchmark::State& state) {
     bound_of<bound_l1>(state, "video");
 }
@@ -37,10 +42,10 @@ void l2_videos(benchmark::State& state) {
     bound_of<bound_l2>(state, "video");
 }
 void best_bound_videos(benchmark::State& state) {
-    bound_of<best_lower_bound>(state, "video");
+    bound_of<best_bound>(state, "video");
 }
 void best_bound_photos(benchmark::State& state) {
-    bound_of<best_lower_bound>(state, "photo");
+    bound_of<best_bound>(state, "photo");
 }
 
 BENCHMARK(l1_videos)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

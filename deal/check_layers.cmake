@@ -1,6 +1,7 @@
 # Refuses an include that reaches into a layer of deal that LAYER does not use. Run by the build
 # (cmake -P) over the layer's files: LAYER, ALLOWED and LAYERS are comma-separated folder names,
 # FILES the files. The test headers of testing/ are open to the tests of every layer.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${ALLOWED}")
 string(REPLACE "," ";" layers "${LAYERS}")
 set(faults "")

@@ -82,6 +82,7 @@ constexpr uint32_t file_list_open = 10;
 constexpr uint32_t file_list_read = 11;
 constexpr uint32_t entry_unreadable = 20;
 constexpr uint32_t unusable_name = 21;  // a name the size list cannot carry
+constexpr uint32_t cannot_carry = 22;   // the report of entries no disc can take
 constexpr uint32_t size_list_open = 30;
 constexpr uint32_t size_list_write = 31;
 constexpr uint32_t size_list_replace = 32;  // the finished list cannot take the old one's place

@@ -50,6 +50,19 @@ class ko_array {
 
     ~ko_array() { release_all(); }
 
+    // Trades contents with `other` in constant time: no element is copied or moves.
+    void swap(ko_array& other) {
+        T** const items_here = items;
+        const uint32_t allocated_here = allocated, used_here = used;
+        items = other.items;
+        allocated = other.allocated;
+        used = other.used;
+        other.items = items_here;
+        other.allocated = allocated_here;
+        other.used = used_here;
+        pool.swap(other.pool);
+    }
+
     // Appends a copy of `value`; returns the count afterwards. On failure nothing changes.
     uint32_t append(const T& value) { return append_new(value); }
 
@@ -243,7 +256,18 @@ class ko_value_array {
     ~ko_value_array() { ko_release(items); }
 
     uint32_t append(T value) {
-        reserve(used + 1);
+        if (allocated < used + 1) {
+            uint32_t capacity = ko_detail::grown_capacity(allocated, used + 1);
+            T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
+            if (grown == nullptr) {
+                throw ko_error(1, place::ko_array::source, place::ko_array::value_append);
+            }
+            if (used != 0)
+                std::memcpy(grown, items, sizeof(T) * used);
+            ko_release(items);
+            items = grown;
+            allocated = capacity;
+        }
         items[used] = value;
         return ++used;
     }
@@ -282,8 +306,11 @@ class ko_value_array {
   private:
     // Room for at least n values, the ones held kept.
     void reserve(uint32_t n) {
-        if (allocated >= n)
-            return;
+        if (allocated < n)
+            grow(n);
+    }
+
+    void grow(uint32_t n) {
         uint32_t capacity = ko_detail::grown_capacity(allocated, n);
         T* grown = static_cast<T*>(ko_allocate(sizeof(T) * capacity));
         if (grown == nullptr)

@@ -56,6 +56,13 @@ class ko_pool {
     // Gives every chunk back. Every element in the pool must have been destroyed.
     void release();
 
+    // Trades every chunk with `other`; slots keep their addresses.
+    void swap(ko_pool& other) {
+        const uintptr_t mine = newest;
+        newest = other.newest;
+        other.newest = mine;
+    }
+
   private:
     struct free_link {
         free_link* next;

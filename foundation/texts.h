@@ -62,6 +62,13 @@ extern const fixed_text file_list_read;
 extern const fixed_text entry_unreadable;
 extern const fixed_text size_list_create;
 extern const fixed_text size_list_write;
+extern const fixed_text joliet_name_clash;
+extern const fixed_text iso_names_exhausted;
+extern const fixed_text link_target_too_long;
+extern const fixed_text link_part_too_long;
+extern const fixed_text link_target_stalls;
+extern const fixed_text link_target_nowhere;
+extern const fixed_text joliet_name_cut;
 extern const fixed_text dirscan_usage;
 extern const fixed_text movegen_usage;
 extern const fixed_text link_to_other_disc;  // movegen: link name, target, their discs
@@ -74,6 +81,12 @@ extern const fixed_text size_out_of_range;
 extern const fixed_text size_no_separator;
 extern const fixed_text size_nul_byte;
 extern const fixed_text b2_in_use;
+// The report of entries the chain cannot carry; the first two take the size and the capacity.
+extern const fixed_text folder_too_large;
+extern const fixed_text file_too_large;
+extern const fixed_text unscriptable_name;
+extern const fixed_text unreadable_entry;
+extern const fixed_text cannot_carry;
 
 // Every text above, for look-ups and for the test that checks the Shift-JIS bytes.
 extern const fixed_text* const all[];

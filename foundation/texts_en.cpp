@@ -94,6 +94,25 @@ const english_text english[] = {
     {&link_to_other_disc,
      "warning: the symbolic link %s points to %s, which goes onto another disc (the link onto "
      "disc %u, its target onto disc %u): on its disc the link will point nowhere.\n"},
+    {&joliet_name_clash,
+     "its first 64 Joliet characters are those of another name of its folder (the UDF bridge "
+     "cannot be made): the iso layout can"},
+    {&iso_names_exhausted,
+     "more than 46656 names of its folder map to one ISO 9660 name (the UDF bridge cannot be "
+     "made): the iso layout can"},
+    {&link_target_too_long,
+     "its link target has 1024 bytes or more (the iso layout cannot be made): the UDF bridge "
+     "(--fs udf) can"},
+    {&link_part_too_long,
+     "its link target has a part longer than 255 bytes (the iso layout cannot be made): the UDF "
+     "bridge (--fs udf) can"},
+    {&link_target_stalls,
+     "its link target has 343 to 1023 bytes (the UDF bridge's builder may never finish): the iso "
+     "layout can"},
+    {&link_target_nowhere, "its link target suits neither layout: shorten the target"},
+    {&joliet_name_cut,
+     "warning: the name is longer than Joliet's 103 characters and shows cut on Windows: the UDF "
+     "bridge (--fs udf) keeps the whole name"},
     {&folder_busy,
      "Another chain is running in this folder (.discdeal/lock). Wait until it ends, then run "
      "this again."},
@@ -113,6 +132,19 @@ const english_text english[] = {
     {&b2_in_use,
      "The disc folders of the last move are still here, so b2.bat is not replaced. Run b2.bat "
      "first (runbat b2.bat)."},
+    {&folder_too_large,
+     "a folder larger than a disc (%lld > %lld bytes): run the chain with --split to split it "
+     "at its entries"},
+    {&file_too_large,
+     "a file larger than a disc (%lld > %lld bytes): choose a larger medium with -s, or move "
+     "the file out of the folder"},
+    {&unscriptable_name,
+     "a name the move scripts cannot carry (a double quote, a backslash, a line break, a "
+     "leading space or \":\" below a folder): rename it"},
+    {&unreadable_entry, "cannot be examined: make it readable, or move it out of the folder"},
+    {&cannot_carry,
+     "Some entries cannot go onto a disc (named above, each with what to do). Nothing was "
+     "written; mend them and run the chain again."},
 };
 
 }  // namespace

@@ -41,6 +41,14 @@ class time_budget {
         return time_budget(clock_ms, start_ms, limit);
     }
 
+    // The same budget ending `ms` earlier, to keep that much for the work after it; at least
+    // 1 ms. No limit stays no limit.
+    time_budget ending_earlier(int32_t ms) const {
+        if (!limited() || limit_ms < 0)
+            return *this;
+        return time_budget(clock_ms, start_ms, limit_ms > ms ? limit_ms - ms : 1);
+    }
+
   private:
     int32_t (*clock_ms)() = nullptr;
     int32_t start_ms = 0;

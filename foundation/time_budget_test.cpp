@@ -53,6 +53,16 @@ TEST(time_budget, ShareOfWhatIsLeft) {
     }
 }
 
+// Ending earlier keeps time for what follows, never below 1 ms; no limit stays none.
+TEST(time_budget, EndingEarlierKeepsTimeForWhatFollows) {
+    const time_budget whole(test_clock, 0, 1000);
+    EXPECT_EQ(whole.ending_earlier(200).limit(), 800);
+    EXPECT_EQ(whole.ending_earlier(1000).limit(), 1);
+    EXPECT_EQ(whole.ending_earlier(5000).limit(), 1);
+    EXPECT_FALSE(time_budget().ending_earlier(200).limited());
+    EXPECT_EQ(time_budget(test_clock, 0, -3000).ending_earlier(200).limit(), -3000);
+}
+
 TEST(step_budget, TakesItsStepsThenRefusesForGood) {
     step_budget steps(5, time_budget());
     EXPECT_TRUE(steps.take(3));

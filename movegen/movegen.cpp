@@ -135,11 +135,7 @@ std::vector<std::string> assignment_lines(const std::string& bytes) {
 }
 
 bool is_safe_name(const std::string& name) {
-    if (name == "." || name == "..")
-        return false;
-    if (name.find_first_of(std::string("\"\r\0", 3)) != std::string::npos)
-        return false;
-    return !has_path_separator(name);
+    return !path_parts(name).empty();
 }
 
 std::string escaped_name(const std::string& name) {
@@ -153,12 +149,57 @@ std::string escaped_name(const std::string& name) {
     return escaped;
 }
 
+namespace {
+
+// The folders b.bat makes inside one disc folder for entries taken out of their folders, in
+// the order made; b2.bat removes exactly these, in the opposite order (deepest first).
+class inner_folders {
+  public:
+    // Makes the folders that hold `path` ("a/b/c": "a", then "a/b") where not made yet.
+    void make_for(const std::string& disc, const std::string& path, std::string& move) {
+        for (size_t slash = path.find('/'); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            std::string folder = path.substr(0, slash);
+            if (!made_set.insert(folder).second)
+                continue;
+            made.push_back(folder);
+            move +=
+                "mkdir \"" + disc + "\\" + escaped_name(path_with_backslashes(folder)) + "\"\r\n";
+        }
+    }
+
+    void remove_all(const std::string& disc, std::string& undo) {
+        for (size_t k = made.size(); k-- > 0;)
+            undo +=
+                "rmdir \"" + disc + "\\" + escaped_name(path_with_backslashes(made[k])) + "\"\r\n";
+        made.clear();
+        made_set.clear();
+    }
+
+  private:
+    std::vector<std::string> made;
+    std::set<std::string> made_set;
+};
+
+// The lines of one entry taken out of its folder: moved into the same folders inside the
+// disc folder, and back into its own folder.
+void add_path_moves(const std::string& disc, const std::string& path, script_texts& s) {
+    std::string entry = escaped_name(path_with_backslashes(path));
+    std::string parent = escaped_name(path_with_backslashes(path.substr(0, path.rfind('/'))));
+    s.move += "move \"" + entry + "\" \"" + disc + "\\" + parent + "\"\r\n";
+    s.undo += "move \"" + disc + "\\" + entry + "\" \"" + parent + "\"\r\n";
+}
+
+}  // namespace
+
 script_texts make_scripts(const std::vector<std::string>& lines) {
     script_texts s;
     uint32_t disc = 0;
     bool folder_started = false;
+    inner_folders inner;
     for (const std::string& line : lines) {
         if (line.empty()) {
+            inner.remove_all(number(disc), s.undo);
             s.undo += "rmdir " + number(disc) + "\r\n";
             ++disc;
             folder_started = false;
@@ -167,6 +208,11 @@ script_texts make_scripts(const std::vector<std::string>& lines) {
         if (!folder_started) {
             s.move += "mkdir " + number(disc) + "\r\n";
             folder_started = true;
+        }
+        if (line.find('/') != std::string::npos) {
+            inner.make_for(number(disc), line, s.move);
+            add_path_moves(number(disc), line, s);
+            continue;
         }
         std::string name = escaped_name(line);
         s.move += "move \"" + name + "\" " + number(disc) + "\r\n";
@@ -182,7 +228,9 @@ void check_names(const std::vector<std::string>& lines, std::FILE* out) {
     // A file named like a disc folder would stop "mkdir" or be moved into the folder of the
     // same name on the way back.
     std::set<std::string> folders = disc_folders(lines);
-    if (!none_shown(lines, out, [&](const std::string& n) { return folders.count(n) != 0; })) {
+    auto first_part = [](const std::string& n) { return n.substr(0, n.find('/')); };
+    if (!none_shown(lines, out,
+                    [&](const std::string& n) { return folders.count(first_part(n)) != 0; })) {
         raise(texts::disc_folder_name.sjis, place::movegen::disc_folder_name);
     }
 }

@@ -16,9 +16,10 @@
 std::vector<std::string> assignment_lines(const std::string& bytes);
 
 // False for a name that would make a script reach outside the folder or misread its line:
-// "." and "..", a "/" or a "\" (a path on Windows; a "\" that is the second byte of a
-// Shift-JIS character is no separator and stays allowed), a double quote (it would end the
-// quoting), a carriage return or a zero byte.
+// "." and "..", a "\" (a path on Windows; a "\" that is the second byte of a Shift-JIS
+// character is no separator and stays allowed), a double quote (it would end the quoting), a
+// carriage return or a zero byte. A path "a/b/c" (an entry of a folder too large for a disc)
+// is safe when each of its parts is, none holds ":" and none is empty (path_parts).
 bool is_safe_name(const std::string& name);
 
 // The name with every "%" doubled, as the command interpreter reads "%%" as one "%".
@@ -30,7 +31,9 @@ struct script_texts {
 };
 
 // Both scripts for the given lines, every line ending in CR LF. Each empty line ends a disc and
-// uses up its number, whether or not the disc had names.
+// uses up its number, whether or not the disc had names. For a path "a/b/c" b.bat first makes
+// "N\a" and "N\a\b" (once per disc) and moves the entry into "N\a\b"; b2.bat moves it back
+// into "a\b" and, at the end of the disc, removes the folders it made, deepest first.
 script_texts make_scripts(const std::vector<std::string>& lines);
 
 // Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; else

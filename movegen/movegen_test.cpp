@@ -50,9 +50,22 @@ TEST(movegen_names, names_that_reach_outside_the_folder_are_unsafe) {
         {"日本語.txt", true},
         {".", false},
         {"..", false},
-        {"a/b", false},
+        // Entries taken out of a folder too large for a disc come as paths.
+        {"a/b", true},
+        {"2019/\x95\x5c/c d.txt", true},
         {"/etc", false},
         {"../x", false},
+        {"a/../b", false},
+        {"a/.", false},
+        {"a//b", false},
+        {"a/", false},
+        {"C:/x", false},  // a drive on Windows
+        {"a/b:c", false},
+        {"a/b\\c", false},
+        {"a/\x95\x5c\\x", false},
+        // Read as UTF-8, every "\\" of a path is a separator, even after a byte that could
+        // start a Shift-JIS character ("い" ends in 0x84).
+        {"a/\xe3\x81\x84\\x", false},
         {"a\\b", false},
         {"..\\x", false},
         {"\\", false},
@@ -108,6 +121,39 @@ TEST(movegen_scripts, each_empty_line_ends_a_disc_and_uses_up_its_number) {
     }
 }
 
+// b.bat makes the folders of a path inside its disc folder once, before the first entry that
+// needs them; b2.bat removes exactly those, deepest first, before the disc folder itself.
+TEST(movegen_scripts, paths_get_their_folders_made_and_removed) {
+    struct row {
+        const char* what;
+        lines input;
+        std::string move;
+        std::string undo;
+    } rows[] = {
+        {"one entry two levels down",
+         {"a/b/c", ""},
+         "mkdir 0\r\nmkdir \"0\\a\"\r\nmkdir \"0\\a\\b\"\r\nmove \"a\\b\\c\" \"0\\a\\b\"\r\n",
+         "move \"0\\a\\b\\c\" \"a\\b\"\r\nrmdir \"0\\a\\b\"\r\nrmdir \"0\\a\"\r\nrmdir 0\r\n"},
+        {"siblings share their folder, a whole entry beside them",
+         {"a/x", "top", "a/y%", "", "a/z", ""},
+         "mkdir 0\r\nmkdir \"0\\a\"\r\nmove \"a\\x\" \"0\\a\"\r\nmove \"top\" 0\r\n"
+         "move \"a\\y%%\" \"0\\a\"\r\nmkdir 1\r\nmkdir \"1\\a\"\r\nmove \"a\\z\" \"1\\a\"\r\n",
+         "move \"0\\a\\x\" \"a\"\r\nmove \"0\\top\" .\r\nmove \"0\\a\\y%%\" \"a\"\r\n"
+         "rmdir \"0\\a\"\r\nrmdir 0\r\nmove \"1\\a\\z\" \"a\"\r\nrmdir \"1\\a\"\r\nrmdir 1\r\n"},
+        {"two branches: each folder removed after everything in it",
+         {"a/b/x", "a/c/y", ""},
+         "mkdir 0\r\nmkdir \"0\\a\"\r\nmkdir \"0\\a\\b\"\r\nmove \"a\\b\\x\" \"0\\a\\b\"\r\n"
+         "mkdir \"0\\a\\c\"\r\nmove \"a\\c\\y\" \"0\\a\\c\"\r\n",
+         "move \"0\\a\\b\\x\" \"a\\b\"\r\nmove \"0\\a\\c\\y\" \"a\\c\"\r\n"
+         "rmdir \"0\\a\\c\"\r\nrmdir \"0\\a\\b\"\r\nrmdir \"0\\a\"\r\nrmdir 0\r\n"},
+    };
+    for (const row& r : rows) {
+        script_texts s = make_scripts(r.input);
+        EXPECT_EQ(s.move, r.move) << r.what;
+        EXPECT_EQ(s.undo, r.undo) << r.what;
+    }
+}
+
 TEST(movegen_scripts, disc_numbers_past_ten_are_decimal) {
     lines input(12, "");
     input.push_back("z");
@@ -146,12 +192,14 @@ TEST(movegen_check, refused_names_are_shown_one_a_line_before_the_error) {
     } rows[] = {
         {"safe names and empty lines", {"", "a.txt", "", "c d.txt", ""}, 0, ""},
         {"unsafe names",
-         {"ok", "", "..", "a/b", "fine", "a\rb"},
+         {"ok", "", "..", "a//b", "fine", "a\rb"},
          19,
-         "\"..\"\n\"a/b\"\n\"a\\x0Db\"\n"},
+         "\"..\"\n\"a//b\"\n\"a\\x0Db\"\n"},
         {"unsafe names come first", {"0", "..", ""}, 19, "\"..\"\n"},
         {"a disc folder's name", {"a", "", "b", "", "1", "0"}, 22, "\"1\"\n\"0\"\n"},
         {"a number past the last disc", {"7", ""}, 0, ""},
+        {"a path below a disc folder's name", {"0/x", ""}, 22, "\"0/x\"\n"},
+        {"a path below another number", {"7/x", ""}, 0, ""},
         {"a number whose disc has no names", {"", "0", ""}, 0, ""},
         {"numbers written otherwise", {"00", "0 ", "+0", ""}, 0, ""},
     };

@@ -36,8 +36,14 @@ void close_directory(directory* dir);
 enum class entry_kind { missing, file, folder, link, other };
 struct entry_info {
     entry_kind kind;
-    int64_t size;  // bytes of a file or of a link itself; 0 otherwise
-    int error;     // the system's error number when the entry could not be examined, else 0
+    int64_t size;         // bytes of a file or of a link itself; 0 otherwise
+    int error;            // the system's error number when the entry could not be examined, else 0
+    bool device = false;  // a block or character device (kind `other`)
+    // The file's identity and its number of names, where the system gives them (else 0): two
+    // names of one file share its data.
+    uint64_t volume = 0;
+    uint64_t file = 0;
+    int64_t names = 0;
 };
 entry_info examine_entry(const char* path);
 

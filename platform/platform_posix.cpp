@@ -92,10 +92,22 @@ entry_info examine_entry(const char* path) {
         if (errno == ENOENT || errno == ENOTDIR) return {entry_kind::missing, 0, errno};
         return {entry_kind::other, 0, errno};
     }
-    if (S_ISREG(st.st_mode)) return {entry_kind::file, static_cast<int64_t>(st.st_size), 0};
-    if (S_ISDIR(st.st_mode)) return {entry_kind::folder, 0, 0};
-    if (S_ISLNK(st.st_mode)) return {entry_kind::link, static_cast<int64_t>(st.st_size), 0};
-    return {entry_kind::other, 0, 0};
+    entry_info info{entry_kind::other, 0, 0};
+    info.volume = static_cast<uint64_t>(st.st_dev);
+    info.file = static_cast<uint64_t>(st.st_ino);
+    info.names = static_cast<int64_t>(st.st_nlink);
+    if (S_ISREG(st.st_mode)) {
+        info.kind = entry_kind::file;
+        info.size = static_cast<int64_t>(st.st_size);
+    } else if (S_ISDIR(st.st_mode)) {
+        info.kind = entry_kind::folder;
+    } else if (S_ISLNK(st.st_mode)) {
+        info.kind = entry_kind::link;
+        info.size = static_cast<int64_t>(st.st_size);
+    } else {
+        info.device = S_ISBLK(st.st_mode) || S_ISCHR(st.st_mode);
+    }
+    return info;
 }
 
 bool read_link(const char* path, std::string& target) {

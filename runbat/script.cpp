@@ -30,8 +30,19 @@ std::string on_disk(const std::string& base, const std::string& path) {
     return base + "/" + path;
 }
 
-// The folder as the steps played so far would leave it. Paths are "NAME", "N" or "N/NAME";
-// a path the steps have not touched is looked up on disk.
+// The folder that holds `path`, "" for the top.
+std::string parent_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// The folder a folder step makes or removes: the disc folder, or one inside it.
+std::string folder_of(const script_step& step) {
+    return step.name.empty() ? step.disc : child(step.disc, step.name);
+}
+
+// The folder as the steps played so far would leave it. Paths are "NAME", "a/b", "N",
+// "N/NAME" or "N/a/b"; a path the steps have not touched is looked up on disk.
 class folder_model {
   public:
     explicit folder_model(const std::string& base_) : base(base_) {}
@@ -42,10 +53,11 @@ class folder_model {
         auto known = changed.find(path);
         if (known != changed.end())
             return known->second;
-        size_t slash = path.find('/');
         // Below a folder the steps made, moved or removed, nothing is on disk yet.
-        if (slash != std::string::npos && changed.count(path.substr(0, slash)) != 0) {
-            return state::absent;
+        for (size_t slash = path.find('/'); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            if (changed.count(path.substr(0, slash)) != 0)
+                return state::absent;
         }
         platform::entry_info info = platform::examine_entry(on_disk(base, path).c_str());
         if (info.error != 0 && info.kind != platform::entry_kind::missing)
@@ -73,14 +85,20 @@ class folder_model {
     void note_back_in_place(const std::string& disc) { back_in_place.insert(disc); }
     bool had_back_in_place(const std::string& disc) const { return back_in_place.count(disc) != 0; }
 
-    // The entries folder `disc` would hold; false when they cannot be read.
-    bool entries_of(const std::string& disc, std::set<std::string>& names) const;
+    // The entries folder `path` would hold; false when they cannot be read.
+    bool entries_of(const std::string& path, std::set<std::string>& names) const;
 
   private:
+    // True when a step changed the path or a folder above it.
     bool touched(const std::string& path) const {
-        size_t slash = path.find('/');
-        return changed.count(path) != 0 ||
-               (slash != std::string::npos && changed.count(path.substr(0, slash)) != 0);
+        if (changed.count(path) != 0)
+            return true;
+        for (size_t slash = path.find('/'); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            if (changed.count(path.substr(0, slash)) != 0)
+                return true;
+        }
+        return false;
     }
 
     std::string base;
@@ -96,10 +114,10 @@ bool already_back(const folder_model& model, const script_step& step) {
     return here != folder_model::state::absent && here != folder_model::state::unknown;
 }
 
-bool folder_model::entries_of(const std::string& disc, std::set<std::string>& names) const {
+bool folder_model::entries_of(const std::string& path, std::set<std::string>& names) const {
     names.clear();
-    if (at(disc) == state::real_folder) {
-        platform::directory* dir = platform::open_directory(on_disk(base, disc).c_str());
+    if (at(path) == state::real_folder) {
+        platform::directory* dir = platform::open_directory(on_disk(base, path).c_str());
         if (dir == nullptr)
             return false;
         std::string name;
@@ -109,10 +127,12 @@ bool folder_model::entries_of(const std::string& disc, std::set<std::string>& na
         }
         platform::close_directory(dir);
     }
-    std::string prefix = disc + "/";
+    std::string prefix = path + "/";
     for (auto it = changed.lower_bound(prefix);
          it != changed.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
         std::string name = it->first.substr(prefix.size());
+        if (name.find('/') != std::string::npos)
+            continue;  // deeper: its folder here is a change of its own
         if (it->second == state::absent) {
             names.erase(name);
         } else {
@@ -129,13 +149,17 @@ using state = folder_model::state;
 std::string play_step(folder_model& model, const script_step& step, run_mode mode) {
     const std::string& n = step.disc;
     switch (step.kind) {
-        case step_kind::make_folder:
-            if (mode.resuming && model.at(n) == state::real_folder)
+        case step_kind::make_folder: {
+            std::string folder = folder_of(step);
+            if (!step.name.empty() && !model.is_folder(parent_of(folder)))
+                return "folder " + parent_of(folder) + " does not exist";
+            if (mode.resuming && model.at(folder) == state::real_folder)
                 return "";
-            if (model.at(n) != state::absent)
-                return n + " already exists";
-            model.set(n, state::made_folder);
+            if (model.at(folder) != state::absent)
+                return folder + " already exists";
+            model.set(folder, state::made_folder);
             return "";
+        }
         case step_kind::move_in: {
             state source = model.at(step.name);
             if (source == state::entry && model.same_file_on_disk(step.name, child(n, step.name))) {
@@ -150,10 +174,11 @@ std::string play_step(folder_model& model, const script_step& step, run_mode mod
                 return step.name + " does not exist";
             if (source == state::unknown)
                 return step.name + " cannot be examined";
-            if (step.name == n)
+            if (step.name.substr(0, step.name.find('/')) == n)
                 return "a folder cannot move into itself";
-            if (!model.is_folder(n))
-                return "folder " + n + " does not exist";
+            std::string into = parent_of(child(n, step.name));
+            if (!model.is_folder(into))
+                return "folder " + into + " does not exist";
             if (model.at(child(n, step.name)) != state::absent) {
                 return child(n, step.name) + " already exists";
             }
@@ -177,21 +202,25 @@ std::string play_step(folder_model& model, const script_step& step, run_mode mod
                 return child(n, step.name) + " cannot be examined";
             if (model.at(step.name) != state::absent)
                 return step.name + " already exists";
+            std::string home = parent_of(step.name);
+            if (!home.empty() && !model.is_folder(home))
+                return "folder " + home + " does not exist";
             model.set(child(n, step.name), state::absent);
             model.set(step.name, state::entry);
             return "";
         }
         case step_kind::remove_folder: {
-            if (model.at(n) == state::absent && model.had_back_in_place(n))
+            std::string folder = folder_of(step);
+            if (model.at(folder) == state::absent && model.had_back_in_place(n))
                 return "";
-            if (!model.is_folder(n))
-                return "folder " + n + " does not exist";
+            if (!model.is_folder(folder))
+                return "folder " + folder + " does not exist";
             std::set<std::string> names;
-            if (!model.entries_of(n, names))
-                return "folder " + n + " cannot be read";
+            if (!model.entries_of(folder, names))
+                return "folder " + folder + " cannot be read";
             if (!names.empty())
-                return "folder " + n + " would not be empty";
-            model.set(n, state::absent);
+                return "folder " + folder + " would not be empty";
+            model.set(folder, state::absent);
             return "";
         }
     }
@@ -221,9 +250,9 @@ int do_step(const std::string& base, const script_step& step, run_mode mode) {
     int error = 0;
     switch (step.kind) {
         case step_kind::make_folder:
-            if (mode.resuming && is_folder(on_disk(base, n)))
+            if (mode.resuming && is_folder(on_disk(base, folder_of(step))))
                 return 0;
-            return platform::make_directory(on_disk(base, n).c_str());
+            return platform::make_directory(on_disk(base, folder_of(step)).c_str());
         case step_kind::move_in:
             if (finish_half_move(here, there, error))
                 return error;
@@ -237,9 +266,9 @@ int do_step(const std::string& base, const script_step& step, run_mode mode) {
                 return 0;  // never moved: already back
             return platform::rename_no_replace(there.c_str(), here.c_str());
         case step_kind::remove_folder:
-            if (is_missing(on_disk(base, n)))
+            if (is_missing(on_disk(base, folder_of(step))))
                 return 0;  // never made; the check allowed it only after a move back in place
-            return platform::remove_directory(on_disk(base, n).c_str());
+            return platform::remove_directory(on_disk(base, folder_of(step)).c_str());
     }
     return 0;
 }
@@ -273,13 +302,13 @@ bool run_script(const std::string& base, const script& s, script_failure& failur
 std::string describe_step(const script_step& step) {
     switch (step.kind) {
         case step_kind::make_folder:
-            return "mkdir " + step.disc;
+            return "mkdir " + folder_of(step);
         case step_kind::move_in:
             return "move " + step.name + " -> " + child(step.disc, step.name);
         case step_kind::move_back:
             return "move " + child(step.disc, step.name) + " -> " + step.name;
         case step_kind::remove_folder:
-            return "rmdir " + step.disc;
+            return "rmdir " + folder_of(step);
     }
     return "";
 }

@@ -31,6 +31,20 @@ TEST(ScriptLine, AcceptsTheFourFormsMovegenWrites) {
         // A Shift-JIS character whose second byte is 0x5C stays part of the name.
         {"move \"\x95\x5c.txt\" 0", step_kind::move_in, "0", "\x95\x5c.txt"},
         {"move \"0\\\x83\x5c\x83\x74\" .", step_kind::move_back, "0", "\x83\x5c\x83\x74"},
+        // Entries taken out of a folder too large for a disc, and their folders.
+        {"mkdir \"0\\a\"", step_kind::make_folder, "0", "a"},
+        {"mkdir \"3\\a b\\%%c\"", step_kind::make_folder, "3", "a b/%c"},
+        {"rmdir \"0\\a\\b\"", step_kind::remove_folder, "0", "a/b"},
+        {"move \"a\\b\" \"0\\a\"", step_kind::move_in, "0", "a/b"},
+        {"move \"a\\b\\c\" \"12\\a\\b\"", step_kind::move_in, "12", "a/b/c"},
+        {"move \"7\\b\" \"0\\7\"", step_kind::move_in, "0", "7/b"},  // a folder named 7
+        {"move \"0\\a\\b\" \"a\"", step_kind::move_back, "0", "a/b"},
+        {"move \"0\\7\\b\" \"7\"", step_kind::move_back, "0", "7/b"},
+        {"move \"\x95\x5c\\\x95\x5c\" \"0\\\x95\x5c\"", step_kind::move_in, "0",
+         "\x95\x5c/\x95\x5c"},
+        // UTF-8: the "\\" after "い" (its last byte 0x84 could start a Shift-JIS character)
+        // still parts the path.
+        {"move \"\xe3\x81\x84\\x\" \"0\\\xe3\x81\x84\"", step_kind::move_in, "0", "\xe3\x81\x84/x"},
     };
     for (const accepted_case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -90,6 +104,30 @@ TEST(ScriptLine, RefusesEverythingElse) {
         "move \"\xb1\\x\" 0",      // 0xB1 is a one-byte character: the 0x5C is a separator
         "move \"0\\a.txt\" ..",
         "move \"0\\a.txt\" 1",
+        // Paths: the folder must be the entry's own, inside a numbered disc folder, and no part
+        // may reach outside.
+        "mkdir \"0\"",
+        "mkdir \"0\\\"",
+        "mkdir \"x\\a\"",
+        "mkdir \"0\\..\"",
+        "mkdir \"0\\a\\..\\..\\b\"",
+        "mkdir \"0\\C:\"",
+        "mkdir \"0\\a\\\\b\"",
+        "mkdir \"0\\a%\"",
+        "rmdir \"0\\a\" x",
+        "move \"a\\b\" \"0\\c\"",
+        "move \"a\\b\" \"0\"",
+        "move \"a\\b\" \"0\\a\\b\"",
+        "move \"a\\b\" \"x\\a\"",
+        "move \"..\\b\" \"0\\..\"",
+        "move \"\\a\\b\" \"0\\\"",
+        "move \"C:\\b\" \"0\\C:\"",
+        "move \"a\\b:s\" \"0\\a\"",
+        "move \"0\\a\\b\" \"c\"",
+        "move \"0\\a\\..\" \"a\"",
+        "move \"x\\a\\b\" \"a\"",
+        "move \"0\\a\\b\" \"..\"",
+        "move \"a\\b\" \"0\\a\" ",
     };
     for (const char* line : cases) {
         SCOPED_TRACE(line);

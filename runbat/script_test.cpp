@@ -104,6 +104,46 @@ TEST(CheckScript, PlaysEveryStepAgainstTheFolderFirst) {
          0},
         {"an entry named like an earlier disc", {"0/", "a"}, "mkdir 0\n", 1},
         {"a folder into itself", {}, "mkdir 0\nmove \"0\" 0\n", 2},
+        // Entries taken out of a folder too large for a disc.
+        {"paths moved in",
+         {"a/", "a/b/", "a/b/x", "a/y"},
+         "mkdir 0\nmkdir \"0\\a\"\nmkdir \"0\\a\\b\"\nmove \"a\\b\\x\" \"0\\a\\b\"\n"
+         "move \"a\\y\" \"0\\a\"\n",
+         0},
+        {"paths moved back",
+         {"a/", "a/b/", "0/", "0/a/", "0/a/b/", "0/a/b/x", "0/a/y"},
+         "move \"0\\a\\b\\x\" \"a\\b\"\nmove \"0\\a\\y\" \"a\"\nrmdir \"0\\a\\b\"\n"
+         "rmdir \"0\\a\"\nrmdir 0\n",
+         0},
+        {"inner folder before its disc folder", {"a/", "a/x"}, "mkdir \"0\\a\"\n", 1},
+        {"inner folder made twice", {}, "mkdir 0\nmkdir \"0\\a\"\nmkdir \"0\\a\"\n", 3},
+        {"path into a folder never made",
+         {"a/", "a/b/", "a/b/x"},
+         "mkdir 0\nmkdir \"0\\a\"\nmove \"a\\b\\x\" \"0\\a\\b\"\n",
+         3},
+        {"inner folder removed while it holds an entry",
+         {"a/", "0/", "0/a/", "0/a/x", "0/a/y"},
+         "move \"0\\a\\x\" \"a\"\nrmdir \"0\\a\"\n",
+         2},
+        {"inner folder removed before its sub-folder",
+         {"0/", "0/a/", "0/a/b/"},
+         "rmdir \"0\\a\"\nrmdir \"0\\a\\b\"\n",
+         1},
+        {"move back into a folder that is gone",
+         {"0/", "0/a/", "0/a/x"},
+         "move \"0\\a\\x\" \"a\"\n",
+         1},
+        {"a path from a disc folder into itself",
+         {"0/", "0/x"},
+         "mkdir 1\nmkdir \"1\\1\"\nmove \"1\\x\" \"1\\1\"\n",
+         3},
+        // After a move script stopped part way: what never moved counts as back, and the
+        // folders never made count as removed.
+        {"undo after a move script stopped before an inner folder",
+         {"a/", "a/b/", "a/b/x", "0/", "0/t", "a/y"},
+         "move \"0\\t\" .\nmove \"0\\a\\b\\x\" \"a\\b\"\nmove \"0\\a\\y\" \"a\"\n"
+         "rmdir \"0\\a\\b\"\nrmdir \"0\\a\"\nrmdir 0\n",
+         0},
     };
     for (const check_case& c : cases) {
         SCOPED_TRACE(c.title);

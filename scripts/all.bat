@@ -7,13 +7,18 @@ rem command line deal accepts changes meaning; without them every argument reach
 rem untouched): --fs LAYOUT (iso, udf, any or bytes) goes to weigher, the file system it sizes
 rem the entries for; --exclude PATTERN leaves matching entries out (dirscan -x, repeatable);
 rem --keep-clutter keeps .DS_Store, Thumbs.db, desktop.ini and ._*, left out otherwise;
+rem --split splits a folder larger than a disc at its entries, as deep as needed;
 rem --help, --version. Every argument is checked, deal's by "deal --check", before anything
-rem is written.
+rem is written. weigher is told the discs' capacity (deal's -s, a medium's name read through
+rem deal -m), so that every entry no disc can take is named in one report before the size
+rem list is written. The layout is iso unless told (the one mkimages.sh builds by default);
+rem it is recorded in .discdeal\layout.
 setlocal
 set "ko_here=%~dp0"
 set "ko_layout="
 set "ko_excluded="
 set "ko_clutter=leave_out"
+set "ko_split="
 set "ko_own="
 set "ko_deal_args="
 :options
@@ -22,6 +27,7 @@ if "%~1"=="--version" goto version
 if "%~1"=="--fs" goto option_fs
 if "%~1"=="--exclude" goto option_exclude
 if "%~1"=="--keep-clutter" goto option_keep
+if "%~1"=="--split" goto option_split
 goto options_done
 :option_fs
 if "%~2"=="" goto usage
@@ -45,6 +51,12 @@ set "ko_clutter=keep"
 set "ko_own=yes"
 shift
 goto options
+:option_split
+if defined ko_split goto usage
+set "ko_split=-split"
+set "ko_own=yes"
+shift
+goto options
 :options_done
 if not defined ko_own goto checked
 rem shift leaves %* as it was: the arguments after the script's own are gathered one by one.
@@ -63,18 +75,33 @@ goto folder_check
 "%ko_here%deal.exe" --check%ko_deal_args%
 if errorlevel 1 exit /b 2
 :folder_check
+set "ko_capacity=4706054144"
+set "ko_previous="
+if defined ko_own goto capacity_of_gathered
+for %%a in (%*) do call :capacity_of %%a
+goto capacity_known
+:capacity_of_gathered
+for %%a in (%ko_deal_args%) do call :capacity_of %%a
+:capacity_known
+if defined ko_split if not defined ko_capacity (
+  echo all.bat: --split needs a capacity that deal packs onto ^(-s BYTES or -s MEDIUM^) 1>&2
+  exit /b 2
+)
+set "ko_weigher_args="
+if defined ko_capacity set "ko_weigher_args= -c %ko_capacity% %ko_split%"
 if exist 0\nul if exist b2.bat (
   echo all.bat: folder 0 and b2.bat are here: run b2.bat first. 1>&2
   exit /b 1
 )
 "%ko_here%dirscan.exe" %ko_excluded%
 if errorlevel 1 exit /b 1
-if defined ko_layout goto with_layout
-"%ko_here%weigher.exe"
+if not defined ko_layout set "ko_layout=iso"
+"%ko_here%weigher.exe" -fs "%ko_layout%"%ko_weigher_args%
 if errorlevel 1 exit /b 1
-goto run_deal
-:with_layout
-"%ko_here%weigher.exe" -fs "%ko_layout%"
+rem The layout the sizes hold for, whole or not at all.
+if not exist .discdeal\nul mkdir .discdeal
+>.discdeal\layout.discdeal-tmp echo %ko_layout%
+move /y .discdeal\layout.discdeal-tmp .discdeal\layout >nul
 if errorlevel 1 exit /b 1
 :run_deal
 if defined ko_own goto deal_gathered
@@ -89,18 +116,42 @@ if errorlevel 1 exit /b 1
 if errorlevel 1 exit /b 1
 exit /b 0
 :usage
-echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--exclude PATTERN]... [--keep-clutter] [deal's options...] 1>&2
+echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--split] [--exclude PATTERN]... [--keep-clutter] [deal's options...] 1>&2
 exit /b 2
 :unknown_layout
 echo all.bat: unknown layout "%ko_layout%" 1>&2
 "%ko_here%weigher.exe" --help 1>&2
 exit /b 2
 :help
-echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--exclude PATTERN]... [--keep-clutter] [deal's options...]
+echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--split] [--exclude PATTERN]... [--keep-clutter] [deal's options...]
 echo Lists, weighs and packs the entries of the current folder onto discs and writes
 echo b.bat (move) and b2.bat (undo). Run b.bat afterwards. deal's options:
 "%ko_here%deal.exe" --help
 exit /b 0
 :version
 echo all.bat (discdeal) @PROJECT_VERSION@
+exit /b 0
+
+rem One argument of deal's: the one after -s gives the capacity, in bytes or by a medium's
+rem name; with -m deal only answers that question and packs nothing.
+:capacity_of
+if "%ko_previous%"=="-s" call :capacity_from "%~1"
+if "%ko_previous%"=="-m" set "ko_capacity="
+set "ko_previous=%~1"
+exit /b 0
+
+:capacity_from
+set "ko_value=%~1"
+set "ko_capacity="
+if "%ko_value%"=="" exit /b 0
+set "ko_other="
+for /f "delims=0123456789" %%d in ("%ko_value%") do set "ko_other=1"
+if defined ko_other goto capacity_by_name
+rem weigher takes 1 to 18 digits without a leading 0; deal refuses anything else itself.
+if "%ko_value:~0,1%"=="0" exit /b 0
+if not "%ko_value:~18%"=="" exit /b 0
+set "ko_capacity=%ko_value%"
+exit /b 0
+:capacity_by_name
+for /f "tokens=2" %%c in ('call "%ko_here%deal.exe" -m "%ko_value%" 2^>nul') do set "ko_capacity=%%c"
 exit /b 0

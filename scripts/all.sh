@@ -7,7 +7,10 @@
 # Leading options of its own, before deal's (deal has none that begin with "--", so no command
 # line that deal accepts changes meaning):
 #   --fs LAYOUT       the file system weigher sizes the entries for (iso, udf, any or bytes; see
-#                     weigher's usage); without it weigher runs with its default
+#                     weigher's usage); iso without it, the layout mkimages.sh builds by
+#                     default. It is recorded in .discdeal/layout, where mkimages.sh finds it.
+#   --charset NAME    the charset the names will be written in (as mkimages.sh --charset),
+#                     for weigher; without it each name is sized in its widest form
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
 #                     which are left out otherwise
@@ -15,8 +18,12 @@
 #                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
 #                     lines to its size, and deal packs onto its capacity less what
 #                     "catalog room" prints
+#   --split           splits a folder larger than a disc at its entries, as deep as needed
 #   --help, --version
 # Every argument is checked before anything is written: deal's options by "deal --check".
+# weigher is told the discs' capacity (deal's -s, a medium's name read through deal -m), so
+# that every entry no disc can take is named in one report before the size list is written.
+# No program here waits for a key: standard input is not theirs.
 set -eu
 me=all.sh
 version='@PROJECT_VERSION@'
@@ -53,8 +60,8 @@ take_folder_lock() {
 }
 
 usage() {
-  echo "usage: $me [--fs iso|udf|any|bytes] [--catalog] [--exclude PATTERN]... [--keep-clutter]"
-  echo "       [deal's options...]"
+  echo "usage: $me [--fs iso|udf|any|bytes] [--charset NAME] [--catalog] [--split]"
+  echo "       [--exclude PATTERN]... [--keep-clutter] [deal's options...]"
 }
 usage_error() {
   usage >&2
@@ -66,7 +73,9 @@ quoted() {
 }
 
 layout=
+charset=
 catalog=no
+split=
 excluded=
 clutter=leave_out
 while [ $# -gt 0 ]; do
@@ -85,6 +94,12 @@ while [ $# -gt 0 ]; do
       layout=$2
       shift 2
       ;;
+    --charset)
+      [ -z "$charset" ] || break  # a second one goes to deal, which refuses it
+      [ $# -ge 2 ] && [ -n "$2" ] || usage_error
+      charset=$2
+      shift 2
+      ;;
     --exclude)
       [ $# -ge 2 ] && [ -n "$2" ] || usage_error
       excluded="$excluded -x $(quoted "$2")"
@@ -93,6 +108,11 @@ while [ $# -gt 0 ]; do
     --catalog)
       [ "$catalog" = no ] || break
       catalog=yes
+      shift
+      ;;
+    --split)
+      [ -z "$split" ] || usage_error
+      split=-split
       shift
       ;;
     --keep-clutter)
@@ -116,16 +136,18 @@ done
 if [ "$clutter" = leave_out ]; then
   excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
 fi
-"$bin/deal" --check "$@" || exit 2
-# The capacity deal packs onto with these arguments (the last -s, as deal takes it; a medium's
-# name by deal's own table; deal's default without one), less the room "catalog room" prints.
-reduced_capacity() {
+"$bin/deal" --check "$@" </dev/null || exit 2
+# The capacity deal packs onto with these arguments: the last -s, as deal takes it (a medium's
+# name by deal's own table), deal's default without one. Empty where deal only answers -m and
+# packs nothing, or where weigher could not take it.
+deal_capacity() {
   capacity=4706054144
   while [ $# -ge 1 ]; do
     case $1 in
       -s | -f | -c1 | -c2 | -l | -e | -t | -tc | -tr | -m | -o)
         [ $# -ge 2 ] || break
         [ "$1" != -s ] || capacity=$2
+        [ "$1" != -m ] || return 0
         shift 2
         ;;
       *) shift ;;
@@ -133,21 +155,32 @@ reduced_capacity() {
   done
   case $capacity in
     '' | *[!0-9]*)
-      if ! figures=$("$bin/deal" -m "$capacity" 2>/dev/null); then
-        echo "all.sh: --catalog: -s $capacity is neither bytes nor a medium's name" >&2
-        exit 2
-      fi
+      figures=$("$bin/deal" -m "$capacity" </dev/null 2>/dev/null) || return 0
       capacity=${figures#* }
       ;;
+    0*) return 0 ;;
   esac
-  room=$("$bin/catalog" room) || exit 1
-  if [ "$capacity" -le "$room" ]; then
+  [ ${#capacity} -gt 18 ] || echo "$capacity"  # weigher takes up to 18 digits
+}
+# That capacity less the room "catalog room" prints.
+reduced_capacity() {
+  room=$("$bin/catalog" room </dev/null) || exit 1
+  if [ "$1" -le "$room" ]; then
     echo "all.sh: --catalog: the catalog needs $room bytes, more than a disc holds" >&2
     exit 1
   fi
   echo "all.sh: $room bytes kept free on each disc for the catalog and SHA256SUMS" >&2
-  echo $((capacity - room))
+  echo $(($1 - room))
 }
+capacity=$(deal_capacity "$@")
+if [ -n "$split" ] && [ -z "$capacity" ]; then
+  echo "$me: --split needs a capacity that deal packs onto (-s BYTES or -s MEDIUM)" >&2
+  exit 2
+fi
+if [ "$catalog" = yes ] && [ -z "$capacity" ]; then
+  echo "$me: --catalog: the -s given is neither bytes nor a medium's name" >&2
+  exit 2
+fi
 take_folder_lock "$me"
 # runbat marks the folder from before a move until its undo has run.
 if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
@@ -155,19 +188,31 @@ if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
   echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
-eval "\"\$bin/dirscan\" $excluded"
-sums=
-[ "$catalog" = no ] || sums="-sums sha256"
-if [ -n "$layout" ]; then
-  "$bin/weigher" -fs "$layout" $sums
-else
-  "$bin/weigher" $sums
+eval "\"\$bin/dirscan\" $excluded" </dev/null
+if [ "$catalog" = yes ]; then
+  # The pieces of a split must fit what deal packs onto, the catalog's room kept free.
+  capacity=$(reduced_capacity "$capacity") || exit $?
 fi
+# The script's own words for weigher: none holds a blank or a pattern.
+extra=
+[ "$catalog" = no ] || extra="-sums sha256"
+[ -z "$capacity" ] || extra="$extra -c $capacity $split"
+[ -n "$layout" ] || layout=iso
+if [ -n "$charset" ]; then
+  # shellcheck disable=SC2086
+  "$bin/weigher" -fs "$layout" -charset "$charset" $extra </dev/null
+else
+  # shellcheck disable=SC2086
+  "$bin/weigher" -fs "$layout" $extra </dev/null
+fi
+# The layout the sizes hold for, whole or not at all.
+mkdir -p .discdeal
+printf '%s\n' "$layout" >.discdeal/layout.discdeal-tmp
+mv -f .discdeal/layout.discdeal-tmp .discdeal/layout
 if [ "$catalog" = yes ]; then
   # deal takes the last -s it is given: the capacity less the catalog's room goes last.
-  capacity=$(reduced_capacity "$@") || exit $?
-  "$bin/deal" "$@" -s "$capacity"
+  "$bin/deal" "$@" -s "$capacity" </dev/null
 else
-  "$bin/deal" "$@"
+  "$bin/deal" "$@" </dev/null
 fi
-"$bin/movegen"
+"$bin/movegen" </dev/null

@@ -2,8 +2,9 @@
 # The chain for 80-minute CDs: 360,000 sectors of 2,048 bytes less 618 sectors left for the
 # file system (the same margin as deal's DVD default keeps below 4.7 GB media), so
 # 359,382 sectors = 736,014,336 bytes. Further arguments go to all.sh: its own leading options
-# (--fs LAYOUT, --catalog, --exclude PATTERN, --keep-clutter) stay in front, the capacity comes
-# right after them, so that a -s among deal's options still has the last word.
+# (--fs LAYOUT, --charset NAME, --catalog, --split, --exclude PATTERN, --keep-clutter) stay in
+# front, the capacity comes right after them, so that a -s among deal's options still has the
+# last word.
 set -eu
 here=$(dirname "$0")
 case ${1-} in
@@ -25,7 +26,7 @@ while [ "$n" -gt 0 ]; do
   n=$((n - 1))
   if [ "$placed" = no ]; then
     case $a in
-      --fs | --exclude)
+      --fs | --charset | --exclude)
         # Without its value all.sh shows the usage.
         [ "$n" -gt 0 ] || exec "$here/all.sh" "$a"
         set -- "$@" "$a" "$1"
@@ -33,7 +34,7 @@ while [ "$n" -gt 0 ]; do
         n=$((n - 1))
         continue
         ;;
-      --catalog | --keep-clutter)
+      --catalog | --split | --keep-clutter)
         set -- "$@" "$a"
         continue
         ;;

@@ -155,7 +155,7 @@ build() {
   for extra in ".discdeal/disc/$folder"/*; do
     [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
   done
-  exec xorriso "$command" "$value" -close on -as mkisofs -iso-level 3 -R -J --md5 "$@"
+  exec xorriso "$command" "$value" -close on -as mkisofs -iso-level 3 -R -J -joliet-long --md5 "$@"
 }
 
 # The sectors xorriso's MD5 recording adds to disc $1 beyond its -print-size, which leaves it

@@ -7,8 +7,11 @@
 # for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
-# replaced; each is written as NAME.discdeal-tmp and renamed when complete. The layout is iso
-# (xorriso) unless --fs udf asks for the UDF bridge (genisoimage).
+# replaced; each is written as NAME.discdeal-tmp and renamed when complete. The layout is the
+# one the chain sized for (.discdeal/layout, written by all.sh), else iso (xorriso, with Joliet
+# long names); --fs udf asks for the UDF bridge (genisoimage), --fs iso for iso. Each builder
+# runs under a watchdog: one that shows no progress (its image or its messages not growing) for
+# --stall SECONDS (300 by default) is stopped, its partial image removed and its disc named.
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
 # Shift-JIS names needs --charset cp932 for udf. --check takes the builder's -print-size, with
@@ -51,7 +54,8 @@ take_folder_lock() {
 }
 
 usage_text() {
-  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL] MEDIUM"
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL]"
+  say "       [--stall SECONDS] MEDIUM"
   say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25"
 }
 usage() {
@@ -60,7 +64,8 @@ usage() {
 }
 
 check=no
-layout=iso
+layout=
+stall=300
 out=.
 charset=
 medium=
@@ -96,6 +101,12 @@ while [ $# -gt 0 ]; do
       label=$2
       shift
       ;;
+    --stall)
+      [ $# -ge 2 ] || usage
+      case $2 in '' | *[!0-9]* | 0*) usage ;; esac
+      stall=$2
+      shift
+      ;;
     -*) usage ;;
     *)
       [ -z "$medium" ] || usage
@@ -105,6 +116,31 @@ while [ $# -gt 0 ]; do
   shift
 done
 [ -n "$medium" ] || usage
+
+# The layout the chain sized for, as all.sh recorded it.
+sized=
+if [ -f .discdeal/layout ]; then
+  sized=$(tr -d '\r' <.discdeal/layout | head -n 1)
+fi
+if [ -z "$layout" ]; then
+  case $sized in
+    iso | udf)
+      layout=$sized
+      say "$me: building the $layout layout, the one the discs were sized for (.discdeal/layout)" >&2
+      ;;
+    any)
+      layout=iso
+      say "$me: the discs were sized for either layout (.discdeal/layout): building iso" >&2
+      ;;
+    *)
+      layout=iso
+      [ -z "$sized" ] ||
+        say "$me: the discs were sized by bytes only (.discdeal/layout): building iso; an image may not fit" >&2
+      ;;
+  esac
+elif [ -n "$sized" ] && [ "$sized" != "$layout" ] && [ "$sized" != any ]; then
+  say "$me: the discs were sized for $sized (.discdeal/layout), building $layout as told: an image may not fit" >&2
+fi
 case $layout in
   iso) builder=xorriso ;;
   udf) builder=genisoimage ;;
@@ -159,7 +195,7 @@ build() {
         [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
       done
     fi
-    exec xorriso -as mkisofs -iso-level 3 -R -J --md5 "$@"
+    exec xorriso -as mkisofs -iso-level 3 -R -J -joliet-long --md5 "$@"
   else
     exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size "$@"
   fi
@@ -175,11 +211,11 @@ md5_room() {
   if cp -a --attributes-only "$1" "$skeleton/$1" &&
     { [ ! -d ".discdeal/disc/$1" ] ||
       cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
-    written=$(cd "$skeleton" && (build "$1") | wc -c) &&
-    measured=$(cd "$skeleton" && (build "$1" -print-size)) && [ -n "$measured" ]; then
+    whole=$(cd "$skeleton" && (build "$1") | wc -c) &&
+    quick=$(cd "$skeleton" && (build "$1" -print-size)) && [ -n "$quick" ]; then
     large=$(find "$1" -type f -size +4194302k | wc -l)
     rm -rf "$skeleton"
-    echo $((written / 2048 - measured + large))
+    echo $((whole / 2048 - quick + large))
   else
     rm -rf "$skeleton"
     return 1
@@ -229,32 +265,71 @@ if [ "$check" = no ]; then
   fi
 fi
 
-# An image cut short (a failed builder, an interrupt) is removed; so is the builder's log.
+# Bytes of a file, 0 when it is not there.
+bytes_of() {
+  if [ -f "$1" ]; then wc -c <"$1"; else echo 0; fi
+}
+
+# Waits for the builder $child. Its progress is the growth of the files given; when they have
+# not grown for $stall seconds it is stopped and 124 returned, else the builder's status. (The
+# shell reaps an ended child as it waits for other commands, so kill -0 then fails.)
+watch_builder() {
+  last=
+  quiet=0
+  while kill -0 "$child" 2>/dev/null; do
+    now=
+    for file in "$@"; do now="$now $(bytes_of "$file")"; done
+    if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
+    last=$now
+    if [ "$quiet" -ge $((stall * 5)) ]; then
+      kill "$child" 2>/dev/null || :
+      sleep 1
+      kill -9 "$child" 2>/dev/null || :
+      wait "$child" 2>/dev/null || :
+      return 124
+    fi
+    sleep 0.2
+  done
+  wait "$child"
+}
+
+# An image cut short (a failed builder, a stopped one, an interrupt) is removed; so are the
+# builder's log and its measured size.
 log=$(mktemp)
+measured=$(mktemp)
 partial=
 child=
-trap 'rm -f "$log" "$log.status"; [ -z "$partial" ] || rm -f "$partial"' EXIT
-trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 130' INT TERM HUP
+shower=
+trap 'rm -f "$log" "$measured"; [ -z "$partial" ] || rm -f "$partial"' EXIT
+trap '[ -z "$child" ] || kill "$child" 2>/dev/null; [ -z "$shower" ] || kill "$shower" 2>/dev/null; exit 130' INT TERM HUP
 too_large=
 failed=
+stalled=
 disc=0
 while [ "$disc" -lt "$discs" ]; do
   image=$(image_of "$disc")
   used=
+  status=0
   if [ "$check" = yes ]; then
     say "$me: disc $disc: measuring folder $disc" >&2
-    if used=$(build "$disc" -print-size 2>"$log") && [ -n "$used" ]; then
-      if [ "$layout" = iso ]; then
-        if room=$(md5_room "$disc" 2>"$log") && [ -n "$room" ]; then
-          used=$((used + room))
-        else
-          used=
-        fi
-      fi
-    else
+    # In the background, so that a signal ends the builder too, not only this script.
+    build "$disc" -print-size >"$measured" 2>"$log" &
+    child=$!
+    watch_builder "$measured" "$log" || status=$?
+    child=
+    used=$(cat "$measured")
+    if [ "$status" -ne 0 ] || [ -z "$used" ]; then
+      [ "$status" -eq 124 ] || cat "$log" >&2
       used=
+    elif [ "$layout" = iso ]; then
+      # xorriso's -print-size leaves out the MD5 recording.
+      if room=$(md5_room "$disc" 2>"$log") && [ -n "$room" ]; then
+        used=$((used + room))
+      else
+        cat "$log" >&2
+        used=
+      fi
     fi
-    [ -n "$used" ] || cat "$log" >&2
   else
     say "$me: disc $disc: writing $image" >&2
     # Written under a temporary name and given the image's name only when complete and
@@ -264,17 +339,29 @@ while [ "$disc" -lt "$discs" ]; do
     else
       partial=$image.discdeal-tmp
       rm -f "$partial"
+      : >"$log"
       # In the background, so that a signal ends the builder too, not only this script.
-      build "$disc" >"$partial" &
+      build "$disc" >"$partial" 2>"$log" &
       child=$!
-      if wait "$child" && sync "$partial" && mv -f "$partial" "$image"; then
+      # The builder's progress reaches standard error as it comes.
+      tail -n +1 -s 0.2 --pid="$child" -f "$log" >&2 &
+      shower=$!
+      watch_builder "$partial" "$log" || status=$?
+      child=
+      wait "$shower" 2>/dev/null || :
+      shower=
+      if [ "$status" -eq 0 ] && sync "$partial" && mv -f "$partial" "$image"; then
         used=$(($(wc -c <"$image") / 2048))
       else
         rm -f "$partial"
       fi
-      child=
       partial=
     fi
+  fi
+  if [ "$status" -eq 124 ]; then
+    say "$me: disc $disc: $builder showed no progress for $stall seconds: stopped, no image" >&2
+    tail -n 3 "$log" >&2
+    stalled="$stalled $disc"
   fi
   if [ -z "$used" ]; then
     failed="$failed $disc"
@@ -288,6 +375,9 @@ while [ "$disc" -lt "$discs" ]; do
 done
 
 status=0
+if [ -n "$stalled" ]; then
+  say "$me: $builder stopped without progress on disc(s):$stalled" >&2
+fi
 if [ -n "$failed" ]; then
   say "$me: no image for disc(s):$failed" >&2
   status=1

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chain_layout_cases.h"
 #include "e2e.h"
@@ -49,6 +50,77 @@ TEST_F(ChainLayoutE2e, TheLayoutGoesToWeigherAndEverythingElseToDeal) {
         EXPECT_EQ(r.status, c.status) << r.err;
         std::string log = f.exists("args.log") ? f.read("args.log") : "";
         EXPECT_EQ(chain_layout::calls_in_log(log), c.calls) << log;
+    }
+}
+
+// The shell scripts also take a leading "--charset NAME" for weigher, and record the layout the
+// sizes hold for where the image script reads it.
+TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndTheLayoutIsRecorded) {
+    e2e::scratch_folder bin;
+    make_stand_in_bin(bin);
+    const struct {
+        const char* script;
+        std::vector<std::string> args;
+        int status;
+        std::vector<chain_layout::call> calls;
+        const char* recorded;  // .discdeal/layout afterwards; null: none
+    } rows[] = {
+        {"all.sh",
+         {},
+         0,
+         chain_layout::chain({"weigher", "-fs", "iso", "-c", "4706054144"}, {"deal"}),
+         "iso\n"},
+        {"all.sh",
+         {"--charset", "cp932", "-s", "cd74"},
+         0,
+         chain_layout::chain_after_query("cd74", {"weigher", "-fs", "iso", "-charset", "cp932"},
+                                         {"deal", "-s", "cd74"}),
+         "iso\n"},
+        {"all.sh",
+         {"--charset", "cp1252", "--fs", "udf"},
+         0,
+         chain_layout::chain({"weigher", "-fs", "udf", "-charset", "cp1252", "-c", "4706054144"},
+                             {"deal"}),
+         "udf\n"},
+        {"all_cd80.sh",
+         {"--fs", "any", "--charset", "utf-8", "-t", "1"},
+         0,
+         chain_layout::chain({"weigher", "-fs", "any", "-charset", "utf-8", "-c", "736014336"},
+                             {"deal", "-s", "736014336", "-t", "1"}),
+         "any\n"},
+        {"all_cd80.sh",
+         {"--charset", "cp932"},
+         0,
+         chain_layout::chain({"weigher", "-fs", "iso", "-charset", "cp932", "-c", "736014336"},
+                             {"deal", "-s", "736014336"}),
+         "iso\n"},
+        {"all.sh", {"--charset"}, 2, {}, nullptr},
+        {"all.sh", {"--charset", "", "-s", "700"}, 2, {}, nullptr},
+        // A second one is deal's, which refuses it.
+        {"all.sh",
+         {"--charset", "cp932", "--charset", "utf-8"},
+         0,
+         chain_layout::chain({"weigher", "-fs", "iso", "-charset", "cp932", "-c", "4706054144"},
+                             {"deal", "--charset", "utf-8"}),
+         "iso\n"},
+        {"all_cd80.sh", {"--fs", "iso", "--charset"}, 2, {}, nullptr},
+    };
+    for (const auto& row : rows) {
+        std::string title = std::string(row.script);
+        for (const std::string& a : row.args) title += " [" + a + "]";
+        SCOPED_TRACE(title);
+        e2e::scratch_folder f;
+        std::vector<std::string> argv = {bin.at(row.script)};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        e2e::run_result r = e2e::run_command(argv, f.path());
+        EXPECT_EQ(r.status, row.status) << r.err;
+        std::string log = f.exists("args.log") ? f.read("args.log") : "";
+        EXPECT_EQ(chain_layout::calls_in_log(log), row.calls) << log;
+        if (row.recorded != nullptr)
+            EXPECT_EQ(f.exists(".discdeal/layout") ? f.read(".discdeal/layout") : "none",
+                      row.recorded);
+        else
+            EXPECT_FALSE(f.exists(".discdeal/layout"));
     }
 }
 

@@ -10,11 +10,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -33,7 +35,7 @@ struct referee {
     const char* command;  // the builder's command line before the folder
 };
 const referee referees[] = {
-    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -V DISC -print-size"},
+    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -joliet-long -V DISC -print-size"},
     {"udf", "genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V DISC -print-size"},
 };
 
@@ -43,11 +45,11 @@ const std::vector<std::pair<const char*, int64_t>> media = {
     {"dvd-r-dl", 4171712}, {"dvd+r-dl", 4173824}, {"bd25", 12219392},
 };
 
-// A builder's -print-size of `folder`, or -1 when it fails. Limited in time: the UDF bridge's
-// builder has been seen to loop forever on many long link targets in one folder.
-int64_t print_size(const referee& r, const std::string& folder) {
-    std::string command =
-        std::string("cd '") + folder + "' && LC_ALL=C timeout 600 " + r.command + " . 2>/dev/null";
+// A builder's -print-size of `folder` (with `extra` options), or -1 when it fails. Limited in
+// time: the UDF bridge's builder has been seen to loop forever on some long link targets.
+int64_t print_size(const referee& r, const std::string& folder, const std::string& extra = "") {
+    std::string command = std::string("cd '") + folder + "' && LC_ALL=C timeout 300 " + r.command +
+                          " " + extra + " . 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return -1;
@@ -63,15 +65,17 @@ int64_t print_size(const referee& r, const std::string& folder) {
 // -print-size leaves out. They depend on the tree alone, not on the files' bytes: they are
 // measured on a copy of the folder whose files are all empty, written whole. (A file of 4 GiB
 // or more has a record per extent, each with 16 bytes of it; its empty copy has one.)
-int64_t md5_recording_sectors(const std::string& folder) {
+int64_t md5_recording_sectors(const referee& r, const std::string& folder,
+                              const std::string& extra) {
     e2e::scratch_folder skeleton;
+    std::string builder = r.command;
+    builder = builder.substr(0, builder.find(" -print-size")) + " " + extra + " ";
     const std::string copy = "cp -a --attributes-only '" + folder + "/.' '" + skeleton.path() +
                              "/' && cd '" + skeleton.path() + "' && LC_ALL=C ";
-    const std::string xorriso = "xorriso -as mkisofs -iso-level 3 -R -J -V DISC ";
-    FILE* pipe = popen(
-        (copy + xorriso + "--md5 . 2>/dev/null | wc -c; " + xorriso + "-print-size . 2>/dev/null")
-            .c_str(),
-        "r");
+    FILE* pipe = popen((copy + builder + "--md5 . 2>/dev/null | wc -c; LC_ALL=C " + builder +
+                        "-print-size . 2>/dev/null")
+                           .c_str(),
+                       "r");
     if (pipe == nullptr)
         return -1;
     long long written = -1, measured = -1;
@@ -81,12 +85,14 @@ int64_t md5_recording_sectors(const std::string& folder) {
     return written / 2048 - measured;
 }
 
-// What the builder writes of `folder`, in sectors, or -1.
-int64_t builder_sectors(const referee& r, const std::string& folder) {
-    int64_t sectors = print_size(r, folder);
+// What the builder writes of `folder` (with `extra` options), in sectors, or -1: xorriso's
+// with its MD5 recording, as the images and burns carry it.
+int64_t builder_sectors(const referee& r, const std::string& folder,
+                        const std::string& extra = "") {
+    int64_t sectors = print_size(r, folder, extra);
     if (sectors < 0 || std::string(r.layout) != "iso")
         return sectors;
-    int64_t md5 = md5_recording_sectors(folder);
+    int64_t md5 = md5_recording_sectors(r, folder, extra);
     return md5 < 0 ? -1 : sectors + md5;
 }
 
@@ -197,7 +203,7 @@ class random_tree {
             for (int i = 0; i < children; ++i)
                 add_entry(folder + name + "/", depth + 1, nested + 1);
         } else {
-            // Short targets: the UDF bridge's builder hangs on many of several hundred bytes.
+            // Short targets: the UDF bridge's builder hangs on some of several hundred bytes.
             const char* targets[] = {"a", "../outside", "sub/dir/file.txt", ".", "/usr/share/doc"};
             ASSERT_EQ(symlink(targets[pick(5)], path.c_str()), 0) << path;
             ++entries;
@@ -254,9 +260,12 @@ int64_t entries_below(const std::string& path) {
 // The 99% check is left out for trees of bare names (`names_only`): there the records are all
 // the image holds, and weigher bounds from above what it cannot know (the builders' numbering
 // of names that may clash, and so the order of records), a few percent of a small image.
+// `weigher_extra` goes to every weigher run, `builder_extra` to every builder run (the names'
+// charset, for one).
 template <typename chooser>
 void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std::string& title,
-                    bool names_only = false) {
+                    bool names_only = false, const std::vector<std::string>& weigher_extra = {},
+                    const std::string& builder_extra = "") {
     int64_t room[2];
     for (int i = 0; i < 2; ++i) {
         room[i] = room_of(referees[i]);
@@ -266,11 +275,13 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
     ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
     std::map<std::string, int64_t> sizes[2];
     for (int i = 0; i < 2; ++i) {
-        e2e::run_result r = e2e::run_program("weigher", {"-fs", referees[i].layout}, f.path());
+        std::vector<std::string> args = {"-fs", referees[i].layout};
+        args.insert(args.end(), weigher_extra.begin(), weigher_extra.end());
+        e2e::run_result r = e2e::run_program("weigher", args, f.path());
         ASSERT_EQ(r.status, 0) << r.err;
         sizes[i] = size_list_sizes(f.read("sizelist.txt"));
     }
-    e2e::run_result weighed = e2e::run_program("weigher", {}, f.path());
+    e2e::run_result weighed = e2e::run_program("weigher", weigher_extra, f.path());
     ASSERT_EQ(weighed.status, 0) << weighed.err;
     int64_t largest = 0;
     for (const auto& entry : size_list_sizes(f.read("sizelist.txt")))
@@ -301,7 +312,7 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
             int64_t weighed_bytes = 0;
             for (const std::string& top : tree::names_in(folder)) weighed_bytes += sizes[i][top];
             int64_t promised = weighed_bytes / 2048 + room[i];
-            int64_t real = builder_sectors(referees[i], folder);
+            int64_t real = builder_sectors(referees[i], folder, builder_extra);
             SCOPED_TRACE(title + ", disc " + name + ", " + referees[i].layout);
             ASSERT_GT(real, 0) << referees[i].command;
             EXPECT_LE(real, medium_sectors) << medium;
@@ -367,6 +378,213 @@ TEST(DiscFit, ManySmallFilesBesideANearlyFullImage) {
         return std::pair<const char*, int64_t>("dvd-r", 2298496);
     };
     pack_and_check(f, dvd_r, "mail and backup");
+}
+
+// KO_DISC_FIT_LARGE runs the trees below with 10,000 entries or more, as the figures on the
+// trees that broke the fit were measured; the test command's are smaller, for CI.
+int tree_entries(int small, int large) {
+    return std::getenv("KO_DISC_FIT_LARGE") != nullptr ? large : small;
+}
+
+std::pair<const char*, int64_t> smallest(const std::vector<std::pair<const char*, int64_t>>& m) {
+    return m.front();
+}
+
+// Files named `prefix` + a number + `suffix` in folder `folder` (made), empty.
+void name_files(const e2e::scratch_folder& f, const std::string& folder, const std::string& prefix,
+                const std::string& suffix, int count) {
+    ASSERT_EQ(mkdir(f.at(folder).c_str(), 0755), 0);
+    for (int i = 0; i < count; ++i) f.write(folder + "/" + prefix + std::to_string(i) + suffix, "");
+}
+
+// Trees that once came out larger than weigher's sizes, or were sized far too large: names in
+// another charset (each builder told the charset as mkimages.sh --charset tells it; weigher told
+// it too, or not, when it takes each name in its widest form), device nodes, hard links of one
+// file inside one entry, named pipes.
+TEST(DiscFit, TreesOfOtherCharsetsDevicesAndHardLinks) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    const int names = tree_entries(2000, 50000);
+    // Half-width katakana (one byte, above U+00FF) and 日本 in Shift-JIS.
+    auto cp932_tree = [names](const e2e::scratch_folder& f) {
+        name_files(f, "kana", "\xb1\xb2\xb3\xb4\xb5\xb6", "\x93\xfa\x96\x7b.txt", names);
+        return true;
+    };
+    // cp1252's dash, euro and quotes.
+    auto cp1252_tree = [names](const e2e::scratch_folder& f) {
+        name_files(f, "quotes", "a \x96 \x80\x93q\x94 ", ".doc", names);
+        return true;
+    };
+    auto utf8_tree = [names](const e2e::scratch_folder& f) {
+        name_files(f, "nihon", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "\xc3\xa9.txt", names);
+        return true;
+    };
+    auto device_tree = [](const e2e::scratch_folder& f) {
+        EXPECT_EQ(mkdir(f.at("dev").c_str(), 0755), 0);
+        int count = tree_entries(2000, 10000);
+        for (int i = 0; i < count; ++i) {
+            std::string path = f.at("dev/node" + std::to_string(i));
+            if (mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+                return false;  // not allowed here
+        }
+        return true;
+    };
+    auto pipe_tree = [](const e2e::scratch_folder& f) {
+        EXPECT_EQ(mkdir(f.at("pipes").c_str(), 0755), 0);
+        int count = tree_entries(2000, 10000);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(mkfifo(f.at("pipes/fifo" + std::to_string(i)).c_str(), 0644), 0);
+        return true;
+    };
+    // 2,000 names of one 1 MB file: sized once, they fit a CD; sized per name, 2 GB.
+    auto link_tree = [](const e2e::scratch_folder& f) {
+        EXPECT_EQ(mkdir(f.at("photos").c_str(), 0755), 0);
+        f.write("photos/original.jpg", std::string(1000000, 'p'));
+        for (int i = 0; i < 2000; ++i) {
+            std::string name = f.at("photos/copy" + std::to_string(i) + ".jpg");
+            EXPECT_EQ(link(f.at("photos/original.jpg").c_str(), name.c_str()), 0);
+        }
+        f.write("beside.txt", "a file of its own");
+        return true;
+    };
+    const struct {
+        const char* title;
+        std::function<bool(const e2e::scratch_folder&)> make;
+        std::vector<std::string> weigher_extra;
+        const char* builder_extra;
+    } rows[] = {
+        {"cp932 names, weigher told", cp932_tree, {"-charset", "cp932"}, "-input-charset cp932"},
+        {"cp932 names, weigher not told", cp932_tree, {}, "-input-charset cp932"},
+        {"cp1252 names, weigher told",
+         cp1252_tree,
+         {"-charset", "cp1252"},
+         "-input-charset cp1252"},
+        {"cp1252 names, weigher not told", cp1252_tree, {}, "-input-charset cp1252"},
+        {"utf-8 names, weigher told", utf8_tree, {"-charset", "utf-8"}, "-input-charset utf-8"},
+        {"utf-8 names, weigher not told", utf8_tree, {}, "-input-charset utf-8"},
+        {"device nodes", device_tree, {}, ""},
+        {"named pipes", pipe_tree, {}, ""},
+        {"hard links", link_tree, {}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        e2e::scratch_folder f;
+        if (!row.make(f)) {
+            std::printf("disc-fit %s: not made here (no permission)\n", row.title);
+            continue;
+        }
+        if (HasFatalFailure())
+            return;
+        pack_and_check(f, smallest, row.title, true, row.weigher_extra, row.builder_extra);
+        // Every tree here fits one CD.
+        EXPECT_FALSE(f.exists("1")) << row.title;
+    }
+}
+
+// What a builder refuses is found by weigher before anything moves, for the layout that refuses
+// it only; the builders themselves confirm both halves: the refusing one fails on the folder,
+// the other makes it.
+TEST(DiscFit, WhatABuilderRefusesStopsWeigherForThatLayoutOnly) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders run natively only";
+    const std::string same64(64, 'J');
+    const std::string part(200, 'p');
+    const struct {
+        const char* title;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::vector<std::string> files;
+        const char* refusing;  // the layout weigher stops for
+    } rows[] = {
+        {"Joliet names alike in 64 characters", {}, {same64 + "-one", same64 + "-two"}, "udf"},
+        {"a link target of 1,200 bytes",
+         {{"far", part + "/" + part + "/" + part + "/" + part + "/" + part + "/" + part}},
+         {},
+         "iso"},
+        {"a link target with a part of 300 bytes", {{"wide", std::string(300, 'w')}}, {}, "iso"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        e2e::scratch_folder f;
+        ASSERT_EQ(mkdir(f.at("top").c_str(), 0755), 0);
+        for (const std::string& name : row.files) f.write("top/" + name, "");
+        for (const auto& l : row.links)
+            ASSERT_EQ(symlink(l.second.c_str(), f.at("top/" + l.first).c_str()), 0);
+        ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+        for (const referee& r : referees) {
+            bool refuses = std::string(r.layout) == row.refusing;
+            e2e::run_result w = e2e::run_program("weigher", {"-fs", r.layout}, f.path());
+            EXPECT_EQ(w.status, refuses ? 1 : 0) << r.layout << ": " << w.err;
+            if (refuses) {
+                EXPECT_NE(w.err.find("top/"), std::string::npos) << w.err;
+            }
+            EXPECT_EQ(print_size(r, f.at("top")) < 0, refuses) << r.command;
+        }
+        // Sized for both, the chain stops.
+        EXPECT_EQ(e2e::run_program("weigher", {}, f.path()).status, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder larger than a disc, split by weigher -split: each disc folder, holding pieces under
+// the folders b.bat made for them (some deep, some sharing their folder), still fits the
+// builders' images within the sizes weigher gave its pieces.
+TEST(DiscFit, PiecesOfASplitFolderFitWithTheirFolders) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    e2e::scratch_folder f;
+    std::mt19937 random(2019);
+    std::vector<std::string> folders = {"library"};
+    for (int i = 0; i < 24; ++i) {
+        // Deep chains and wide ones: every folder below one drawn from those made so far.
+        std::string parent = folders[random() % folders.size()];
+        std::string name = parent + "/" + (i % 3 == 0 ? "\xe5\xb9\xb4 event " : "folder ") +
+                           std::to_string(i) + std::string(random() % 40, 'x');
+        folders.push_back(name);
+    }
+    for (const std::string& folder : folders) ASSERT_EQ(mkdir(f.at(folder).c_str(), 0755), 0);
+    for (int i = 0; i < 400; ++i) {
+        std::string path = folders[random() % folders.size()] + "/IMG_" + std::to_string(i) +
+                           (i % 7 == 0 ? std::string(60, 'n') : "") + ".jpg";
+        f.write(path, "");
+        ASSERT_EQ(truncate(f.at(path).c_str(), static_cast<off_t>(random() % 400000)), 0);
+    }
+    const int64_t capacity = 12000000;
+    ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+    e2e::run_result weighed =
+        e2e::run_program("weigher", {"-c", std::to_string(capacity), "-split"}, f.path());
+    ASSERT_EQ(weighed.status, 0) << weighed.err;
+    std::map<std::string, int64_t> sizes = size_list_sizes(f.read("sizelist.txt"));
+    ASSERT_GT(sizes.size(), 3u);
+    ASSERT_EQ(
+        e2e::run_program("deal", {"-s", std::to_string(capacity), "-t", "1"}, f.path()).status, 0);
+    ASSERT_EQ(e2e::run_program("movegen", {}, f.path()).status, 0);
+    ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
+
+    std::map<int, int64_t> weighed_bytes;
+    int disc = 0;
+    std::string c1 = f.read("c1.txt");
+    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
+        end = c1.find("\r\n", start);
+        std::string line = c1.substr(start, end - start);
+        if (line.empty())
+            ++disc;
+        else
+            weighed_bytes[disc] += sizes[line];
+    }
+    ASSERT_GT(weighed_bytes.size(), 1u);
+    for (const referee& r : referees) {
+        int64_t room = room_of(r);
+        ASSERT_GT(room, 0) << r.command;
+        for (const auto& [d, bytes] : weighed_bytes) {
+            int64_t real = print_size(r, f.at(std::to_string(d)));
+            SCOPED_TRACE(std::string(r.layout) + " disc " + std::to_string(d));
+            ASSERT_GT(real, 0);
+            EXPECT_LE(real, bytes / 2048 + room) << "weigher sized a piece short";
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // deal's media names: -m answers each medium's sectors and capacity, the room it keeps is what
-// the image builders really need for an empty volume (xorriso's with its MD5 recording) (measured
-// again here, so a builder that grows fails the test), and -s NAME packs onto exactly that
-// capacity.
+// the image builders really need for an empty volume, xorriso's with its MD5 recording
+// (measured again here, so a builder that grows fails the test), and -s NAME packs onto exactly
+// that capacity.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

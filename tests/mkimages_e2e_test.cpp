@@ -38,7 +38,7 @@ struct layout {
     const char* builder;  // the command line the script's layout stands for
 };
 const layout layouts[] = {
-    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J"},
+    {"iso", "xorriso -as mkisofs -iso-level 3 -R -J -joliet-long"},
     {"udf", "genisoimage -iso-level 3 -R -J -udf -allow-limited-size"},
 };
 
@@ -201,6 +201,123 @@ TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
                 images.insert(name);
         }
         EXPECT_EQ(images, c.images);
+    }
+}
+
+// Whether an image holds a UDF volume (its NSR descriptor).
+bool holds_udf(const std::string& image) {
+    FILE* in = std::fopen(image.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    std::string head(64 * 2048, '\0');
+    head.resize(std::fread(&head[0], 1, head.size(), in));
+    std::fclose(in);
+    return head.find("NSR02") != std::string::npos;
+}
+
+// Without --fs the layout the chain recorded in .discdeal/layout is built, and said; --fs wins
+// over it, with a word when the sizes were made for the other one.
+TEST_F(MkimagesE2e, BuildsTheLayoutTheChainSizedFor) {
+    const struct {
+        const char* recorded;  // null: no .discdeal/layout
+        std::vector<std::string> args;
+        bool udf;
+        const char* message;  // part of standard error; "" for none
+    } rows[] = {
+        {nullptr, {"dvd-r"}, false, ""},
+        {"udf\n", {"dvd-r"}, true, "building the udf layout, the one the discs were sized for"},
+        {"iso\r\n", {"dvd-r"}, false, "building the iso layout, the one the discs were sized"},
+        {"any\n", {"dvd-r"}, false, "sized for either layout (.discdeal/layout): building iso"},
+        {"bytes\n", {"dvd-r"}, false, "sized by bytes only"},
+        {"udf\n",
+         {"--fs", "iso", "dvd-r"},
+         false,
+         "sized for udf (.discdeal/layout), building iso"},
+        {"iso\n", {"--fs", "udf", "dvd-r"}, true, "sized for iso (.discdeal/layout), building udf"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.recorded != nullptr ? row.recorded : "none");
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        if (row.recorded != nullptr) {
+            mkdir(f.at(".discdeal").c_str(), 0777);
+            f.write(".discdeal/layout", row.recorded);
+        }
+        e2e::run_result r = mkimages(row.args, f);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_EQ(holds_udf(f.at("disc0.iso")), row.udf);
+    }
+}
+
+// A builder that shows no progress for --stall seconds is stopped: its disc is named, no part of
+// its image stays, and the other discs are still made. One that shows progress is let run.
+TEST_F(MkimagesE2e, ABuilderWithoutProgressIsStoppedAndItsDiscNamed) {
+    // Stand-ins for the builder: they hang on folder 0 (silent, or after writing a little),
+    // and on folder 1 write a slow trickle of messages before a small image or size.
+    const char* const stand_in =
+        "#!/bin/sh\n"
+        "for a; do folder=$a; done\n"
+        "if [ \"$folder\" = 0 ]; then printf 'part' >&1; exec sleep 600; fi\n"
+        "for i in 1 2 3 4 5 6; do echo working >&2; sleep 0.5; done\n"
+        "case \" $* \" in *' -print-size '*) echo 200 ;; *) head -c 4096 /dev/zero ;; esac\n";
+    e2e::scratch_folder bin;
+    for (const char* builder : {"xorriso", "genisoimage"}) {
+        bin.write(builder, stand_in);
+        ASSERT_EQ(chmod(bin.at(builder).c_str(), 0755), 0);
+    }
+    const std::string path = "PATH=" + bin.path() + ":" + std::getenv("PATH");
+    const struct {
+        std::vector<std::string> args;
+        std::set<std::string> images;
+    } rows[] = {
+        {{"--stall", "2", "--check", "--fs", "udf", "dvd-r"}, {}},
+        {{"--stall", "2", "--fs", "udf", "dvd-r"}, {"disc1.iso"}},
+        {{"--stall", "2", "dvd-r"}, {"disc1.iso"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.size());
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        e2e::run_result r = e2e::run_program("mkimages.sh", row.args, f.path(), {path});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("disc 0: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("showed no progress for 2 seconds: stopped, no image"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("no image for disc(s): 0\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("disc 1: "), std::string::npos) << r.out;
+        std::set<std::string> images;
+        for (const std::string& name : tree::names_in(f.path()))
+            if (name.find(".iso") != std::string::npos)
+                images.insert(name);
+        EXPECT_EQ(images, row.images);
+    }
+    e2e::scratch_folder f;
+    make_split_folder(f);
+    e2e::run_result r = e2e::run_program("mkimages.sh", {"--stall", "x", "dvd-r"}, f.path());
+    EXPECT_EQ(r.status, 2) << r.err;
+}
+
+// The real bridge builder never finishes on a link whose target is a part of 200 bytes and one
+// of 149: the watchdog stops it and names the disc.
+TEST_F(MkimagesE2e, TheBridgeBuilderThatNeverFinishesIsStopped) {
+    for (const char* mode : {"--check", "--out"}) {
+        SCOPED_TRACE(mode);
+        e2e::scratch_folder f;
+        make_split_folder(f);
+        const std::string target = std::string(200, 'p') + "/" + std::string(149, 'p');
+        ASSERT_EQ(symlink(target.c_str(), f.at("0/far").c_str()), 0);
+        std::vector<std::string> args = {"--stall", "2", "--fs", "udf", mode, "dvd-r"};
+        if (std::string(mode) == "--out")
+            args.insert(args.begin() + 5, ".");
+        e2e::run_result r = mkimages(args, f);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("disc 0: genisoimage showed no progress for 2 seconds"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.out.find("disc 1: "), std::string::npos) << r.out;
+        EXPECT_FALSE(f.exists("disc0.iso"));
     }
 }
 

@@ -232,10 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The refused names are shown, so the user can find them in c1.txt.
 TEST(movegen_unsafe, every_refused_name_is_shown) {
     e2e::scratch_folder folder;
-    folder.write("c1.txt", crlf({"fine.txt", "..", "a/b", "", "also fine", "x\\y", ""}));
+    folder.write("c1.txt", crlf({"fine.txt", "..", "a/../b", "", "also fine", "x\\y", ""}));
     e2e::run_result r = e2e::run_program("movegen", {}, folder.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"..\"\n\"a/b\"\n\"x\\y\"\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"..\"\n\"a/../b\"\n\"x\\y\"\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("fine"), std::string::npos) << r.err;
 }
 

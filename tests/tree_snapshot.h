@@ -89,7 +89,8 @@ inline std::string first_difference(const snapshot& before, const snapshot& afte
 // The files the chain itself writes in the folder it works on.
 inline const std::set<std::string>& chain_files() {
     static const std::set<std::string> names = {"filelist.txt", "sizelist.txt", "c1.txt",
-                                                "c2.txt",       "b.bat",        "b2.bat"};
+                                                "c2.txt",       "b.bat",        "b2.bat",
+                                                ".discdeal"};
     return names;
 }
 

@@ -144,6 +144,89 @@ TEST(WeigherE2e, SizesForADiscLayoutAndTheLargerOfBothByDefault) {
     EXPECT_GT(sizes["100%.mp3"][1], 0);
 }
 
+// The sizes of a size list, by name.
+std::map<std::string, int64_t> sizes_in(const std::string& list) {
+    std::map<std::string, int64_t> sizes;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find("\r\n", at);
+        std::string line = list.substr(at, end - at);
+        at = end + 2;
+        size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            sizes[line.substr(tab + 1)] = std::stoll(line.substr(0, tab));
+    }
+    return sizes;
+}
+
+// Names of one file inside one entry count its data once for a disc layout; an entry that only
+// shares the file with another keeps its full size (they may go to different discs), and the
+// sizes in bytes stay as they were, one file a name.
+TEST(WeigherE2e, HardLinksInsideOneEntryCountTheirDataOnce) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the Windows side tells no file's names apart";
+    e2e::scratch_folder f;
+    mkdir(f.at("album").c_str(), 0777);
+    mkdir(f.at("single").c_str(), 0777);
+    const int64_t data = 1 << 20;
+    f.write("album/original", std::string(data, 'o'));
+    for (const char* name : {"album/copy1", "album/copy2", "album/copy3", "single/copy"})
+        ASSERT_EQ(link(f.at("album/original").c_str(), f.at(name).c_str()), 0);
+    f.write("unlinked", std::string(data, 'u'));
+    f.write("filelist.txt", "album\r\n\r\nsingle\r\n\r\nunlinked\r\n");
+    for (const char* layout : {"iso", "udf", "any"}) {
+        SCOPED_TRACE(layout);
+        e2e::run_result r = e2e::run_program("weigher", {"-fs", layout}, f.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, int64_t> sizes = sizes_in(f.read("sizelist.txt"));
+        EXPECT_LT(sizes["album"], 2 * data);  // four names, one file's data
+        EXPECT_GT(sizes["album"], data);
+        EXPECT_GT(sizes["single"], data);  // its one name holds the data on its disc
+    }
+    ASSERT_EQ(e2e::run_program("weigher", {"-fs", "bytes"}, f.path()).status, 0);
+    std::map<std::string, int64_t> bytes = sizes_in(f.read("sizelist.txt"));
+    EXPECT_EQ(bytes["album"], 2048 + 4 * data);
+}
+
+// A name longer than Joliet's long names is a warning where the iso layout is sized for, and
+// no word for the UDF bridge, which keeps it; the list is written either way.
+TEST(WeigherE2e, ANameJolietCutsIsAWarningForTheIsoLayout) {
+    const struct {
+        std::vector<std::string> args;
+        bool warns;
+    } rows[] = {
+        {{"-fs", "iso"}, true}, {{}, true}, {{"-fs", "udf"}, false}, {{"-fs", "bytes"}, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? "any" : row.args[1]);
+        e2e::scratch_folder f;
+        const std::string long_name(104, 'n');
+        mkdir(f.at("top").c_str(), 0777);
+        f.write("top/" + long_name, "");
+        f.write("top/" + std::string(103, 'k'), "");
+        f.write("filelist.txt", "top\r\n");
+        e2e::run_result r = e2e::run_program("weigher", row.args, f.path(), {"LC_ALL=C"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("top/" + long_name + ": ") != std::string::npos, row.warns) << r.err;
+        EXPECT_EQ(r.err.find(std::string(103, 'k') + ":"), std::string::npos) << r.err;
+        EXPECT_TRUE(f.exists("sizelist.txt"));
+    }
+}
+
+// An entry the chosen layout's builder refuses stops weigher before the list is written: the
+// old list stays.
+TEST(WeigherE2e, AnEntryTheBuilderRefusesKeepsTheOldList) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the Windows side reads no link targets";
+    e2e::scratch_folder f;
+    mkdir(f.at("top").c_str(), 0777);
+    ASSERT_EQ(symlink(std::string(1100, 't').c_str(), f.at("top/far").c_str()), 0);
+    f.write("filelist.txt", "top\r\n");
+    f.write("sizelist.txt", "old");
+    e2e::run_result r = e2e::run_program("weigher", {"-fs", "iso"}, f.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("top/far: "), std::string::npos) << r.err;
+    EXPECT_EQ(f.read("sizelist.txt"), "old");
+}
+
 TEST(WeigherE2e, MissingFileListIsReported) {
     e2e::scratch_folder f;
     e2e::run_result r = e2e::run_program("weigher", {}, f.path());
@@ -166,7 +249,10 @@ TEST(WeigherE2e, RefusesABadCommandLine) {
         {"-fs", "iso", "-b", "512"},  // a disc counts in sectors of 2048 bytes
         {"-b", "1", "-fs", "udf"},
         {"-fs", "iso", "-fs", "udf"},
-        {"-b", "1", "-b", "2"}};
+        {"-b", "1", "-b", "2"},
+        {"-charset"},
+        {"-charset", ""},
+        {"-charset", "cp932", "-charset", "utf-8"}};
     for (const auto& args : cases) {
         e2e::scratch_folder f;
         f.write("filelist.txt", "");

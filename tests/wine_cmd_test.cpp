@@ -290,8 +290,9 @@ struct stop_case {
 
 class wine_chain_stop : public ::testing::TestWithParam<stop_case> {};
 
-// A group larger than a disc fails deal; the chain ends with status 1 before movegen, and the
-// error report, with no box to show under Wine's test set-up, is on standard error.
+// An entry larger than a disc stops weigher, which names it, before the size list is written; the
+// chain ends with status 1, and the error report, with no box to show under Wine's test set-up,
+// is on standard error.
 TEST_P(wine_chain_stop, a_failing_program_ends_the_chain) {
     const stop_case& c = GetParam();
     e2e::scratch_folder windows;
@@ -300,11 +301,12 @@ TEST_P(wine_chain_stop, a_failing_program_ends_the_chain) {
     ASSERT_EQ(truncate(windows.at("big.iso").c_str(), c.big_file), 0);
     e2e::run_result chain = wine_cmd(chain_script(c.script), c.args, windows.path());
     EXPECT_EQ(chain.status, 1) << chain.out << chain.err;
-    EXPECT_TRUE(windows.exists("sizelist.txt"));
+    EXPECT_FALSE(windows.exists("sizelist.txt"));
     EXPECT_FALSE(windows.exists("c1.txt"));
     EXPECT_FALSE(windows.exists("b.bat"));
     EXPECT_FALSE(windows.exists("b2.bat"));
-    EXPECT_NE(chain.err.find(texts::too_large.sjis), std::string::npos) << chain.err;
+    EXPECT_NE(chain.err.find("big.iso: "), std::string::npos) << chain.err;
+    EXPECT_NE(chain.err.find(texts::cannot_carry.sjis), std::string::npos) << chain.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,6 +314,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(stop_case{"dvd_chain", "all.bat", {"-s", "4096"}, 5000},
                       stop_case{"cd_chain_through_call", "all_cd80.bat", {}, 800000000}),
     [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+
+// Entries taken out of folders too large for a disc: b.bat makes their folders inside the disc
+// folders and b2.bat takes them back, under Wine's cmd as under runbat, names with spaces, "%",
+// cmd's operators and Shift-JIS characters ending in 0x5C included.
+TEST(wine_cmd, paths_move_and_come_back_as_with_runbat) {
+    const std::vector<std::string> folders = {"年 2019", "年 2019/ソ表 (1)", "年 2019/a&b %x%"};
+    const std::vector<std::string> files = {"年 2019/ソ表 (1)/一.jpg", "年 2019/ソ表 (1)/二.jpg",
+                                            "年 2019/a&b %x%/c d", "年 2019/top.txt"};
+    e2e::scratch_folder native, windows;
+    for (const std::string& folder : folders) {
+        ASSERT_EQ(mkdir(native.at(sjis(folder)).c_str(), 0777), 0);
+        ASSERT_EQ(mkdir(windows.at(folder).c_str(), 0777), 0);
+    }
+    for (const std::string& file : files) {
+        native.write(sjis(file), file);
+        windows.write(file, file);
+    }
+    // Two discs: the folder's shape is kept on each.
+    std::string c1 = sjis(
+        "年 2019/ソ表 (1)/一.jpg\r\n年 2019/top.txt\r\n\r\n"
+        "年 2019/ソ表 (1)/二.jpg\r\n年 2019/a&b %x%/c d\r\n\r\n");
+    native.write("c1.txt", c1);
+    windows.write("c1.txt", c1);
+    ASSERT_EQ(native_program("movegen", {}, native.path()).status, 0);
+    ASSERT_EQ(windows_program("movegen", windows.path()).status, 0);
+    EXPECT_EQ(windows.read("b.bat"), native.read("b.bat"));
+    EXPECT_EQ(windows.read("b2.bat"), native.read("b2.bat"));
+    const tree::snapshot before = tree::take(native.path(), tree::chain_files());
+
+    ASSERT_EQ(native_program("runbat", {"b.bat"}, native.path()).status, 0);
+    e2e::run_result moved = wine_cmd("b.bat", {}, windows.path());
+    EXPECT_EQ(moved.status, 0) << moved.out << moved.err;
+    tree::snapshot after_move = tree::take(native.path(), tree::chain_files());
+    EXPECT_EQ(tree::first_difference(in_sjis(tree::take(windows.path(), tree::chain_files())),
+                                     after_move),
+              "");
+    EXPECT_EQ(after_move["1/" + sjis("年 2019/a&b %x%/c d")], "f:年 2019/a&b %x%/c d");
+    EXPECT_EQ(after_move.count(sjis("年 2019/ソ表 (1)")), 1u);  // the folders stay at home
+
+    ASSERT_EQ(native_program("runbat", {"b2.bat"}, native.path()).status, 0);
+    e2e::run_result back = wine_cmd("b2.bat", {}, windows.path());
+    EXPECT_EQ(back.status, 0) << back.out << back.err;
+    EXPECT_EQ(tree::first_difference(before, tree::take(native.path(), tree::chain_files())), "");
+    EXPECT_EQ(
+        tree::first_difference(before, in_sjis(tree::take(windows.path(), tree::chain_files()))),
+        "");
+}
+
+// all.bat with --split, the capacity given by a medium's name: from the listing to the undo.
+TEST(wine_cmd, all_bat_splits_a_folder_larger_than_a_disc) {
+    e2e::scratch_folder windows;
+    const int64_t cd = 681084928;  // cd74
+    ASSERT_EQ(mkdir(windows.at("Videos").c_str(), 0777), 0);
+    for (const char* name : {"Videos/one.mp4", "Videos/two.mp4"}) {
+        windows.write(name, "");
+        ASSERT_EQ(truncate(windows.at(name).c_str(), cd / 3 * 2), 0);
+    }
+    windows.write("small.txt", "x");
+    e2e::run_result refused = wine_cmd(chain_script("all.bat"), {"-s", "cd74"}, windows.path());
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("Videos: "), std::string::npos) << refused.err;
+    EXPECT_FALSE(windows.exists("sizelist.txt"));
+
+    e2e::run_result chain =
+        wine_cmd(chain_script("all.bat"), {"--split", "-s", "cd74", "-t", "1"}, windows.path());
+    ASSERT_EQ(chain.status, 0) << chain.out << chain.err;
+    std::string c1 = windows.read("c1.txt");
+    EXPECT_NE(c1.find("Videos/one.mp4\r\n"), std::string::npos) << c1;
+    EXPECT_NE(c1.find("Videos/two.mp4\r\n"), std::string::npos) << c1;
+    ASSERT_EQ(wine_cmd("b.bat", {}, windows.path()).status, 0);
+    EXPECT_FALSE(windows.exists("Videos/one.mp4"));
+    ASSERT_EQ(wine_cmd("b2.bat", {}, windows.path()).status, 0);
+    EXPECT_TRUE(windows.exists("Videos/one.mp4"));
+    EXPECT_TRUE(windows.exists("Videos/two.mp4"));
+    EXPECT_FALSE(windows.exists("0"));
+    EXPECT_FALSE(windows.exists("1"));
+}
 
 // all.bat and all_cd80.bat beside stand-ins for the programs: a leading "--fs LAYOUT" goes to
 // weigher and every other argument to deal, as with the shell scripts.

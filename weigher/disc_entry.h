@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-enum class disc_kind { file, folder, link };
+enum class disc_kind { file, folder, link, device };
 
 struct disc_entry {
     disc_kind kind = disc_kind::file;
@@ -14,10 +14,12 @@ struct disc_entry {
     int64_t size = 0;    // bytes of a file's data; 0 for a folder or a link
     std::string target;  // a link's target as stored; empty when it could not be read
     bool target_known = true;
-    // The fewest UCS-2 characters the entry's Joliet path from the disc's top folder can have
-    // (its own name and the separators included): xorriso leaves out of the Joliet tree an
-    // entry whose path takes more than 240 bytes, and everything below it.
-    int32_t joliet_path = 0;
+    // Bytes of its UDF name after the compression byte, as the names' charset gives it; -1 for
+    // one byte a byte.
+    int64_t udf_name = -1;
+    // A file whose data an earlier name of the same entry holds (a hard link): the builders
+    // store the data once.
+    bool linked_again = false;
 };
 
 constexpr int64_t sector_bytes = 2048;

@@ -30,18 +30,26 @@ struct entry_records {
     int64_t joliet_count = 1;
 };
 
-// Whether the entry has a record in the Joliet tree: xorriso leaves links out, and entries
-// whose Joliet path is too long.
+// Whether the entry has a record in the Joliet tree: xorriso leaves links out.
 bool in_joliet(disc_layout layout, const disc_entry& e) {
-    if (layout == disc_layout::udf)
-        return true;
-    return e.kind != disc_kind::link && !joliet::beyond_joliet_paths(e.joliet_path);
+    return layout == disc_layout::udf || e.kind != disc_kind::link;
+}
+
+// The iso layout writes Joliet long names.
+int32_t joliet_limit(disc_layout layout) {
+    return layout == disc_layout::iso ? joliet::long_names : joliet::short_names;
+}
+
+int64_t udf_name_bytes(const disc_entry& e) {
+    return e.udf_name >= 0 ? e.udf_name : static_cast<int64_t>(e.name.size());
 }
 
 entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, int32_t extra_su) {
     entry_records r;
     int64_t name = static_cast<int64_t>(e.name.size());
     int32_t link = e.kind == disc_kind::link ? rock_ridge::sl_bytes(e.target, e.target_known) : 0;
+    if (e.kind == disc_kind::device)
+        extra_su += rock_ridge::pn_bytes;
     rock_ridge::written_record w = rock_ridge::write_record(rr_style(layout), id, name, link,
                                                             extra_su + md5_record_bytes(layout, e));
     r.iso_length = w.length;
@@ -50,7 +58,7 @@ entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, in
         r.iso_count = iso9660::extents_of(e.size, iso_extent_bytes);
     r.joliet_count = r.iso_count;
     if (in_joliet(layout, e))
-        r.joliet_length = joliet::record_length(name);
+        r.joliet_length = joliet::record_length(name, joliet_limit(layout));
     return r;
 }
 
@@ -62,14 +70,19 @@ int64_t path_tables(disc_layout layout, const disc_entry& e, int32_t id) {
     int64_t name = static_cast<int64_t>(e.name.size());
     // An L and an M table in each tree.
     return 2 * iso9660::path_table_record(id) +
-           (in_joliet(layout, e) ? 2 * joliet::path_table_record(name) : 0);
+           (in_joliet(layout, e) ? 2 * joliet::path_table_record(name, joliet_limit(layout)) : 0);
 }
 
 }  // namespace
 
 nested_size leaf_size(disc_layout layout, const disc_entry& entry) {
     nested_size s;
-    if (layout == disc_layout::iso) {
+    if (entry.linked_again) {
+        // Only the File Entry of this name: the data is stored with the first, and so is its
+        // MD5 (the name's record still carries its field).
+        if (layout == disc_layout::udf)
+            s.bytes = (udf::file_sectors(entry.size) - sectors_for(entry.size)) * sector_bytes;
+    } else if (layout == disc_layout::iso) {
         s.bytes = sectors_for(entry.size) * sector_bytes + md5_array_bytes(layout, entry);
     } else if (entry.kind == disc_kind::link) {
         s.bytes = udf::link_sectors(entry.target, entry.target_known) * sector_bytes;
@@ -114,7 +127,7 @@ int64_t extent_of(std::vector<sorted_record>& records, int32_t dot_first, int32_
                     iso9660::extent_sectors_bound(all));
 }
 
-// xorriso sorts Joliet records by their UCS-2 names. An ASCII name is its first 64 bytes, each
+// xorriso sorts Joliet records by their UCS-2 names. An ASCII name is its first 103 bytes, each
 // a character, and '_' for one Joliet forbids (* / : ; ? \).
 // Two names alike so are numbered: their place is not known. genisoimage's Joliet order
 // follows rules of its own: no place is known there.
@@ -124,7 +137,7 @@ std::vector<std::string> joliet_keys(disc_layout layout, const std::vector<disc_
         return keys;
     std::unordered_map<std::string, int> alike;
     for (size_t i = 0; i < children.size(); ++i) {
-        std::string key = children[i].name.substr(0, 64);
+        std::string key = children[i].name.substr(0, joliet::long_names);
         bool known = children[i].kind != disc_kind::link;  // no Joliet record
         for (char& c : key) {
             unsigned char b = static_cast<unsigned char>(c);
@@ -188,7 +201,7 @@ nested_size folder_size(disc_layout layout, const disc_entry& self,
         if (r.joliet_length > 0)
             for (int64_t k = 0; k < r.joliet_count; ++k)
                 joliet_records.push_back({jkeys[i], r.joliet_length});
-        udf_data += udf::identifier_descriptor(c.name);
+        udf_data += udf::identifier_descriptor(udf_name_bytes(c));
         if (c.kind == disc_kind::folder)
             s.bytes += path_tables(layout, c, ids[i]);
         s.bytes += child_sizes[i].bytes;
@@ -226,15 +239,18 @@ int64_t top_allowance(disc_layout layout, const disc_entry& entry, const nested_
         bytes += r.iso_count * 2 * r.continued;
     if (r.joliet_length > 0)
         bytes +=
-            r.joliet_count * iso9660::record_allowance(r.joliet_length, joliet::largest_record);
+            r.joliet_count * iso9660::record_allowance(
+                                 r.joliet_length, joliet::largest_record(joliet_limit(layout)));
     if (layout == disc_layout::udf)
-        bytes += udf::identifier_descriptor(entry.name);
+        bytes += udf::identifier_descriptor(udf_name_bytes(entry));
     if (entry.kind == disc_kind::folder)
         bytes += path_tables(layout, entry, identifier);
     if (size.relocates) {
         // rr_moved: its record in the top folder, its "." and "..", its path table records and
         // the last sector of its extent.
-        disc_entry moved{disc_kind::folder, "rr_moved", 0, "", true};
+        disc_entry moved;
+        moved.kind = disc_kind::folder;
+        moved.name = "rr_moved";
         entry_records m = records_of(layout, moved, 8, 0);
         int32_t dot = iso9660::record_length(1, rock_ridge::dot_system_use(rr_style(layout)));
         bytes += iso9660::record_allowance(m.iso_length + 2 * dot, iso9660::largest_record) +

@@ -12,6 +12,7 @@
 #include "disc_layout.h"
 #include "iso9660.h"
 #include "joliet.h"
+#include "name_charset.h"
 #include "rock_ridge.h"
 #include "udf.h"
 
@@ -61,19 +62,16 @@ TEST(JolietRecords, MatchTheRecordsTheBuildersWrote) {
         int64_t name;
         int32_t length;
     };
-    // "a", "sub", "data.txt", 40 and 200 bytes (cut to 64 characters).
+    // "a", "sub", "data.txt", 40 and 200 bytes (cut to 64 characters, or 103 as long names).
     const row rows[] = {{1, 36}, {3, 40}, {8, 50}, {40, 114}, {200, 162}};
-    for (const row& r : rows) EXPECT_EQ(joliet::record_length(r.name), r.length) << r.name;
-    // xorriso left "/" + 60 + "/" + 60 characters out of the Joliet tree, kept "/" + 60.
-    EXPECT_TRUE(joliet::beyond_joliet_paths(60 + 1 + 60));
-    EXPECT_FALSE(joliet::beyond_joliet_paths(60));
-    // In a UTF-8 locale a name has at least a character per three bytes.
-    EXPECT_EQ(joliet::fewest_characters(6), 2);  // "日本"
-    EXPECT_EQ(joliet::fewest_characters(7), 3);
-    EXPECT_EQ(joliet::fewest_characters(200), 64);
-    EXPECT_EQ(joliet::path_table_record(3), 14);   // "sub"
-    EXPECT_EQ(iso9660::path_table_record(3), 12);  // "SUB"
-    EXPECT_EQ(iso9660::path_table_record(4), 12);  // "DEEP"
+    for (const row& r : rows)
+        EXPECT_EQ(joliet::record_length(r.name, joliet::short_names), r.length) << r.name;
+    EXPECT_EQ(joliet::record_length(200, joliet::long_names), 240);
+    EXPECT_EQ(joliet::record_length(103, joliet::long_names), 240);
+    EXPECT_EQ(joliet::largest_record(joliet::long_names), 240);
+    EXPECT_EQ(joliet::path_table_record(3, joliet::long_names), 14);  // "sub"
+    EXPECT_EQ(iso9660::path_table_record(3), 12);                     // "SUB"
+    EXPECT_EQ(iso9660::path_table_record(4), 12);                     // "DEEP"
 }
 
 TEST(Iso9660Identifiers, AreNeverShorterThanTheBuildersOnes) {
@@ -150,15 +148,54 @@ TEST(ExtentPacking, BoundsEveryOrderOfTheRecords) {
     }
 }
 
+// A name's UDF bytes per charset: 8 bits a character while all are at most U+00FF, else 16.
+TEST(NameCharsets, GiveTheWidthTheBuildersWrite) {
+    const std::string nichi = "\xe6\x97\xa5";  // 日 in UTF-8
+    struct row {
+        std::string name;
+        name_charset charset;
+        int64_t udf_bytes;
+        int64_t characters;
+    };
+    const row rows[] = {
+        {"f01", name_charset::widest, 3, 3},
+        // "日10": 5 bytes in the C locale; 3 characters of 16 bits in a UTF-8 locale.
+        {nichi + "10", name_charset::utf8, 6, 3},
+        {nichi + std::string(20, 'a'), name_charset::utf8, 42, 21},
+        {"caf\xc3\xa9", name_charset::utf8, 5, 4},  // é is at most U+00FF: 8 bits
+        // cp932: half-width katakana are one byte each, above U+00FF: the whole name 16 bits;
+        // 日本 is two characters of two bytes.
+        {"\xb1\xb2"
+         "ab",
+         name_charset::cp932, 8, 4},
+        {"\x93\xfa\x96\x7b", name_charset::cp932, 4, 2},
+        {"\xb1\xb2"
+         "ab",
+         name_charset::latin1, 4, 4},
+        // cp1252's dash and euro are above U+00FF; so, without a charset, is any high byte.
+        {"a\x96\x80", name_charset::one_byte, 6, 3},
+        {"\xb1\xb2"
+         "ab",
+         name_charset::widest, 8, 4},
+        {nichi + "10", name_charset::widest, 10, 3},  // likely read as UTF-8
+        {"\x93\xfa"
+         "10",
+         name_charset::widest, 8, 4},  // not UTF-8: a byte a character
+    };
+    for (const row& r : rows) {
+        name_form f = form_of(r.name, r.charset);
+        EXPECT_EQ(f.udf_bytes, r.udf_bytes) << r.name;
+        EXPECT_EQ(f.characters, r.characters) << r.name;
+    }
+    EXPECT_EQ(charset_named("CP932"), name_charset::cp932);
+    EXPECT_EQ(charset_named("UTF-8"), name_charset::utf8);
+    EXPECT_EQ(charset_named("cp1252"), name_charset::one_byte);
+}
+
 TEST(Udf, FileEntriesDescriptorsAndLargeFiles) {
-    EXPECT_EQ(udf::identifier_descriptor("f01"), 44);  // 46 of them overflow one sector
-    EXPECT_EQ(udf::identifier_descriptor("abcde1000"), 48);
-    // "日10" took 44 bytes in the C locale (5 bytes of name); in a UTF-8 locale it takes 16
-    // bits for each of its 3 characters (6 bytes): 48. So does 日 followed by 20 letters.
-    const std::string nichi = "\xe6\x97\xa5";
-    EXPECT_EQ(udf::identifier_descriptor(nichi + "10"), 48);
-    EXPECT_EQ(udf::identifier_descriptor(nichi + std::string(20, 'a')), 84);
-    EXPECT_EQ(udf::identifier_descriptor("\x93\xfa\x96\x7b"), 44);  // Shift-JIS: 8 bits
+    EXPECT_EQ(udf::identifier_descriptor(3), 44);     // "f01": 46 of them overflow one sector
+    EXPECT_EQ(udf::identifier_descriptor(9), 48);     // "abcde1000"
+    EXPECT_EQ(udf::identifier_descriptor(300), 296);  // a d-string holds at most 254 bytes
     EXPECT_EQ(udf::file_sectors(0), 1);
     EXPECT_EQ(udf::file_sectors(1), 2);
     // 4,689,668,096 bytes: genisoimage's image grew by 2,289,878 sectors.

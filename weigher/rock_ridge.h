@@ -2,7 +2,8 @@
 // directory record, and the continuation area (CE) that takes what does not fit in a record of
 // 254 bytes. Entries written: PX (POSIX attributes, 36 bytes), TF (modify, access and change
 // times, 26 bytes), NM (the name's bytes, 5-byte header, split at 250 bytes), SL (a link's
-// target as components) and, for one builder, the RR flags entry (5 bytes). The root's SP and
+// target as components), PN (a device's numbers, 20 bytes) and, for one builder, the RR flags
+// entry (5 bytes). The root's SP and
 // ER entries belong to the empty volume and are not counted here.
 #pragma once
 
@@ -26,6 +27,8 @@ constexpr int32_t px_bytes = 36;
 constexpr int32_t tf_bytes = 26;
 constexpr int32_t ce_bytes = 28;
 constexpr int32_t rr_bytes = 5;
+// A device's numbers.
+constexpr int32_t pn_bytes = 20;
 
 // NM entries for a name of `name_bytes` bytes.
 int32_t nm_bytes(int64_t name_bytes);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "entry_problem.h"
 #include "error_places.h"
-#include "joliet.h"
 #include "ko_error.h"
 #include "platform.h"
 #include "texts.h"
@@ -39,7 +39,12 @@ void progress_meter::count_entry() {
 
 namespace {
 
-[[noreturn]] void entry_unreadable(const std::string& path) {
+// Notes the entry for the report where the request gathers problems; else raises the error.
+void entry_unreadable(const measure_request& request, const std::string& path) {
+    if (request.unreadable != nullptr) {
+        request.unreadable->push_back({path, &texts::unreadable_entry, 0, 0});
+        return;
+    }
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", path.c_str());
     throw ko_error(texts::entry_unreadable.sjis, place::weigher::source,
@@ -65,8 +70,10 @@ void measure_folder(const std::string& path, const measure_request& request, int
     std::vector<std::string> names;
     {
         open_folder folder(path);
-        if (folder.dir == nullptr)
-            entry_unreadable(path);
+        if (folder.dir == nullptr) {
+            entry_unreadable(request, path);
+            return;
+        }
         std::string name;
         while (platform::read_directory(folder.dir, name)) {
             if (!is_dot_name(name))
@@ -81,12 +88,14 @@ void measure_folder(const std::string& path, const measure_request& request, int
     int32_t udf_child = child_level(disc_layout::udf, udf_level, udf_moved);
     for (const std::string& name : names) {
         measured_entry c = measure_tree(path + "/" + name, name, request, iso_child, udf_child,
-                                        udf_moved, progress, m.entry.joliet_path);
+                                        udf_moved, progress);
         m.bytes += c.bytes;
         children.push_back(c.entry);
         iso_sizes.push_back(c.iso);
         udf_sizes.push_back(c.udf);
     }
+    if (request.problems != nullptr)
+        folder_problems(path, children, request.charset, *request.problems);
     if (request.iso)
         m.iso = folder_size(disc_layout::iso, m.entry, children, iso_sizes, iso_level, false);
     if (request.udf)
@@ -98,37 +107,43 @@ void measure_folder(const std::string& path, const measure_request& request, int
 
 measured_entry measure_tree(const std::string& path, const std::string& name,
                             const measure_request& request, int32_t iso_level, int32_t udf_level,
-                            bool udf_relocated, progress_meter& progress, int32_t joliet_parent) {
+                            bool udf_relocated, progress_meter& progress) {
     progress.count_entry();
     platform::entry_info info = platform::examine_entry(path.c_str());
-    if (info.error != 0)
-        entry_unreadable(path);
     measured_entry m;
+    if (info.error != 0) {
+        entry_unreadable(request, path);
+        return m;
+    }
     m.entry.name = name;
-    m.entry.joliet_path = (joliet_parent > 0 ? joliet_parent + 1 : 0) +
-                          joliet::fewest_characters(static_cast<int64_t>(name.size()));
+    m.entry.udf_name = form_of(name, request.charset).udf_bytes;
     switch (info.kind) {
         case platform::entry_kind::file:
             m.entry.kind = disc_kind::file;
             m.entry.size = info.size;
             m.bytes = round_up_to_block(info.size, request.block);
+            if (info.names > 1 && request.linked != nullptr)
+                m.entry.linked_again = !request.linked->insert({info.volume, info.file}).second;
             break;
         case platform::entry_kind::link:
             m.entry.kind = disc_kind::link;
             m.bytes = round_up_to_block(info.size, request.block);
             if (request.iso || request.udf)
                 m.entry.target_known = platform::read_link(path.c_str(), m.entry.target);
+            if (request.problems != nullptr)
+                link_problems(path, m.entry, *request.problems);
             break;
         case platform::entry_kind::folder:
             m.entry.kind = disc_kind::folder;
             measure_folder(path, request, iso_level, udf_level, udf_relocated, progress, m);
             return m;
         case platform::entry_kind::other:
-            // A device or a pipe has no data, but the builders may still give it records.
-            m.entry.kind = disc_kind::file;
+            // A device or a pipe has no data, but the builders still give it records.
+            m.entry.kind = info.device ? disc_kind::device : disc_kind::file;
             break;
         case platform::entry_kind::missing:
-            entry_unreadable(path);
+            entry_unreadable(request, path);
+            return m;
     }
     if (request.iso)
         m.iso = leaf_size(disc_layout::iso, m.entry);

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "builder_problems.h"
 #include "disc_entry.h"
 #include "disc_layout.h"
+#include "name_charset.h"
 
 // `size` rounded up to a multiple of `block` (block >= 1); 0 stays 0.
 int64_t round_up_to_block(int64_t size, int64_t block);
@@ -30,11 +35,22 @@ class progress_meter {
     int32_t last_shown_ms;
 };
 
-// What to measure: bytes in blocks of `block`, and the disc layouts wanted.
+struct entry_problem;
+
+// What to measure: bytes in blocks of `block`, and the disc layouts wanted, their names in
+// `charset`. With a disc layout, `linked` (when given) keeps the files met with more than one
+// name, so that their data counts once; `problems` (when given) gathers what a builder would
+// refuse.
 struct measure_request {
     int64_t block = 2048;
     bool iso = false;
     bool udf = false;
+    name_charset charset = name_charset::widest;
+    std::set<std::pair<uint64_t, uint64_t>>* linked = nullptr;
+    std::vector<disc_problem>* problems = nullptr;
+    // Where set, an entry that cannot be examined is added here and measuring goes on (its size
+    // then means nothing: the run is to end with the report); else it raises the error at once.
+    std::vector<entry_problem>* unreadable = nullptr;
 };
 
 // One entry measured: as the disc sees it, in blocks, and below the top folder per layout.
@@ -46,14 +62,12 @@ struct measured_entry {
 };
 
 // Measures the entry at `path` (named `name` in its folder) and everything below it. `level`
-// is its level in the ISO 9660 trees (2 for a top-level entry), per layout; `joliet_parent`
-// the fewest Joliet characters of the path of the folder that holds it (0 at the top). Raises the
+// is its level in the ISO 9660 trees (2 for a top-level entry), per layout. Raises the
 // weigher's ko_error (after naming the entry on standard error) when the entry or anything
 // below it is missing or cannot be examined: a guessed size could overfill a disc.
 measured_entry measure_tree(const std::string& path, const std::string& name,
                             const measure_request& request, int32_t iso_level, int32_t udf_level,
-                            bool udf_relocated, progress_meter& progress,
-                            int32_t joliet_parent = 0);
+                            bool udf_relocated, progress_meter& progress);
 
 // The room the entry at `path` takes in blocks of `block` bytes; errors as measure_tree.
 int64_t measure_entry(const std::string& path, int64_t block, progress_meter& progress);

@@ -6,21 +6,8 @@
 
 namespace udf {
 
-int32_t identifier_descriptor(const std::string& name) {
-    // 8 bits a character in the C locale; in a UTF-8 locale a name with a character above
-    // U+00FF takes 16 bits for every character (a byte that does not continue a UTF-8
-    // sequence starts one).
-    int64_t bytes = static_cast<int64_t>(name.size());
-    int64_t characters = 0;
-    bool wide = false;
-    for (char c : name) {
-        unsigned char b = static_cast<unsigned char>(c);
-        if ((b & 0xC0) != 0x80)
-            ++characters;
-        wide = wide || b >= 0xC4;  // leads a character above U+00FF
-    }
-    int64_t stored = std::max(bytes, wide ? 2 * characters : 0);
-    int64_t length = 38 + 1 + std::min<int64_t>(254, stored);
+int32_t identifier_descriptor(int64_t name_bytes) {
+    int64_t length = 38 + 1 + std::min<int64_t>(254, name_bytes);
     return static_cast<int32_t>((length + 3) / 4 * 4);
 }
 

@@ -13,9 +13,10 @@ namespace udf {
 
 constexpr int64_t file_entry_bytes = 2048;
 
-// Bytes of the File Identifier Descriptor of an entry named `name`: 38, the compression byte
-// and the name, padded to a multiple of 4; the larger of its forms in the C and a UTF-8 locale.
-int32_t identifier_descriptor(const std::string& name);
+// Bytes of the File Identifier Descriptor of an entry whose name takes `name_bytes` bytes (8 or
+// 16 bits a character, name_charset.h): 38, the compression byte and the name, padded to a
+// multiple of 4.
+int32_t identifier_descriptor(int64_t name_bytes);
 
 // The descriptor of the parent folder that opens every folder's data.
 constexpr int32_t parent_descriptor = 40;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "model/scoring.h"
+#include "optimize/reduction_rounds.h"
+#include "optimize/seed_streams.h"
+#include "optimize/tuning.h"
 #include "parallel_tasks.h"
 #include "platform.h"
 #include "solvers/disc_reduction.h"
@@ -16,287 +19,17 @@
 
 namespace {
 
-// Seeded jobs of one round. Their number is fixed, never the thread count, so that the result
-// does not depend on it.
-constexpr uint32_t round_jobs = 8;
-// A list up to this size is searched whole by every job; a larger one in parts.
-constexpr uint32_t whole_list_discs = 1024;
-constexpr uint32_t whole_list_items = 8192;
-constexpr uint32_t part_discs = 256;
-constexpr uint32_t part_items = 4096;
-// Lists up to this many groups also get a minimum-slack packing, whose search costs more.
-constexpr uint32_t most_slack_items = 20000;
-// Lists up to this size are also packed onto the bound's discs by a search that goes back on
-// its choices, for lists that leave the discs little or no room to spare.
-// Rounds of seeded searches, each round's steps four times the last's; the first search of the
-// first round takes the heaviest sets first throughout. With a time limit they may take half of
-// the time left when they begin, so that the disc reduction always gets the rest.
-constexpr uint32_t most_fill_items = 4000;
-constexpr uint64_t fill_steps = 250000;
-constexpr uint32_t fill_rounds = 3;
-// Lists whose total fills the bound's discs exactly are then packed as an exact cover, in
-// rounds of seeded searches of these steps, four times more each round.
-constexpr uint64_t cover_steps = 1000000;
-// The same without the sets of five: their steps also bound the second cover and the fill of
-// the groups it leaves, which needs more. Each such search lists the sets of the groups its
-// cover leaves (about 0.4 MB on 500 pieces of DVDs), so only two of them run at a time: the
-// mode's memory stays within twice the search's.
-constexpr uint64_t two_level_steps = 16000000;
-constexpr uint32_t two_level_threads = 2;
-constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
-constexpr uint32_t cover_rounds = 2;
-// Lists of up to this many groups get the bound of the linear relaxation, of this much work
-// (five to nine seconds on 500 to 1,000 groups) and within a third of the time left.
-constexpr uint32_t most_lp_items = 20000;
-constexpr uint64_t lp_work = 24000000000ull;
-constexpr uint32_t lp_sizes = 512;  // sizes kept apart: their dense inverse takes 2 MB
-// Lists up to this size are also packed onto one disc fewer than their packing by the search
-// that lets discs overfill, in rounds of seeded searches of these steps, four times more each
-// round, disc after disc while it succeeds. With a time limit they may take half of the time
-// left when they begin.
-constexpr uint32_t most_overfill_items = 20000;
-constexpr uint64_t overfill_steps = 1000000000;  // a few seconds on 1,000 groups
-constexpr uint32_t overfill_rounds = 2;
-// Without a time limit: rounds in a row without a disc saved before the mode has nothing left
-// to try. Each such round gives its jobs twice the moves of the one before; with a limit the
-// rounds go on until it is up, the moves doubling no further than most_idle_rounds times.
-constexpr uint32_t most_idle_rounds = 4;
-// Moves of one job in a round without an idle round before: about the same work, whatever the
-// number of discs a job sees.
-constexpr uint64_t round_work = 4000000;
-constexpr uint64_t least_moves = 20000;
-constexpr uint64_t most_moves = 50000;  // a short list has few ways to try
-
-// The seed streams of a round: each kind of seeded draw has its own, so that no two kinds draw
-// alike; job w of a round draws on stream + w.
-enum seed_stream : uint64_t {
-    reduction_stream = 0,     // the disc reduction's own moves
-    part_stream = 100,        // the discs drawn into a part of a long list
-    restart_stream = 200,     // the order of a whole-list job that starts afresh
-    fill_stream = 300,        // the fill onto the bound's discs
-    cover_stream = 400,       // the exact cover with the sets of five
-    cover_four_stream = 410,  // the exact cover without them
-    overfill_stream = 500,    // the search that lets discs overfill
-};
-
-uint64_t seed_of(uint64_t round, seed_stream stream, uint32_t job) {
-    const uint64_t drawn = stream + job;
-    return (round + 1) * 0x9E3779B97F4A7C15ull ^ (drawn + 1) * 0xC2B2AE3D27D4EB4Full;
-}
-
-uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
-    uint64_t moves = round_work / (discs == 0 ? 1 : discs);
-    moves = std::min(std::max(moves, least_moves), most_moves);
-    return moves << (idle_rounds < most_idle_rounds ? idle_rounds : most_idle_rounds);
-}
-
-// First fit over the sizes in an order drawn from `seed`; fills `disc_of` and answers the
-// number of discs.
-uint32_t shuffled_first_fit(const int64_t* sizes, uint32_t n, int64_t capacity, uint64_t seed,
-                            ko_value_array<uint32_t>& disc_of) {
-    ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
-    lcg64 draws(seed);
-    for (uint32_t k = n; k > 1; --k) std::swap(order[k - 1], order[draws.below(k)]);
-    ko_value_array<int64_t> shuffled;
-    for (uint32_t k = 0; k < n; ++k) shuffled.append(sizes[order[k]]);
-    working_packing packed;
-    first_fit_in_order(&shuffled[0], n, capacity, packed);
-    for (uint32_t k = 0; k < n; ++k) disc_of[order[k]] = packed.disc_of[k];
-    return packed.discs;
-}
-
-// One job of a round: a part of the list (or all of it) with its own packing.
-struct round_job {
-    ko_value_array<uint32_t> items;  // indices into the whole list
-    ko_value_array<int64_t> sizes;
-    ko_value_array<uint32_t> disc_of;
-    uint32_t discs = 0;
-    uint32_t floor = 0;
-    uint64_t seed = 0;
-    uint64_t moves = 0;
-    uint32_t result = 0;
-    bool timed_out = false;
-};
-
-struct round_context {
-    ko_array<round_job> jobs;
-    const optimize_environment* environment;
-    int64_t capacity;
-};
-
-void run_job(void* context, uint32_t index) {
-    round_context& round = *static_cast<round_context*>(context);
-    round_job& job = round.jobs[index];
-    const optimize_environment& env = *round.environment;
-    reduction_job r{job.sizes.count() == 0 ? nullptr : &job.sizes[0],
-                    job.sizes.count(),
-                    round.capacity,
-                    job.floor,
-                    job.seed,
-                    job.moves,
-                    env.time};
-    job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
-}
-
-// A part of a large list for job `w` of a round: the emptiest discs, where the room to save a
-// disc lies, and as many others drawn for the job, up to a few thousand items in all.
-void plan_part(const int64_t* sizes, const working_packing& p,
-               const ko_value_array<uint32_t>& by_load, const ko_value_array<uint32_t>& first,
-               const ko_value_array<uint32_t>& members, int64_t capacity, uint64_t seed,
-               round_job& job) {
-    const uint32_t emptiest = part_discs / 2;
-    ko_value_array<uint32_t> chosen;
-    ko_value_array<uint8_t> taken;
-    for (uint32_t d = 0; d < p.discs; ++d) taken.append(0);
-    uint32_t items = 0;
-    auto take = [&](uint32_t d) {
-        taken[d] = 1;
-        chosen.append(d);
-        items += first[d + 1] - first[d];
-    };
-    for (uint32_t k = 0; k < p.discs && k < emptiest && items < part_items; ++k) take(by_load[k]);
-    lcg64 draws(seed);
-    for (uint32_t tries = 0;
-         chosen.count() < part_discs && items < part_items && tries < 4 * part_discs; ++tries) {
-        const uint32_t d = draws.below(p.discs);
-        if (taken[d] == 0 && items + (first[d + 1] - first[d]) <= part_items)
-            take(d);
-    }
-    for (uint32_t c = 0; c < chosen.count(); ++c) {
-        uint32_t d = chosen[c];
-        for (uint32_t m = first[d]; m < first[d + 1]; ++m) {
-            job.items.append(members[m]);
-            job.sizes.append(sizes[members[m]]);
-            job.disc_of.append(c);
-        }
-    }
-    job.discs = chosen.count();
-    job.floor = bound_l2(&job.sizes[0], job.sizes.count(), capacity);
-}
-
-// The items of every disc together (`members`, disc d from first[d]) and the discs from the
-// emptiest up, ties by number.
-void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<uint32_t>& first,
-                 ko_value_array<uint32_t>& members, ko_value_array<uint32_t>& by_load) {
-    ko_value_array<uint32_t> counts;
-    ko_value_array<int64_t> loads;
-    for (uint32_t d = 0; d <= p.discs; ++d) {
-        first.append(0);
-        counts.append(0);
-        loads.append(0);
-    }
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
-        ++counts[p.disc_of[i]];
-        loads[p.disc_of[i]] += sizes[i];
-    }
-    for (uint32_t d = 0; d < p.discs; ++d) first[d + 1] = first[d] + counts[d];
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) members.append(0);
-    for (uint32_t d = 0; d < p.discs; ++d) counts[d] = 0;
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
-        uint32_t d = p.disc_of[i];
-        members[first[d] + counts[d]++] = i;
-    }
-    for (uint32_t d = 0; d < p.discs; ++d) by_load.append(d);
-    std::sort(&by_load[0], &by_load[0] + p.discs, [&loads](uint32_t a, uint32_t b) {
-        return loads[a] != loads[b] ? loads[a] < loads[b] : a < b;
-    });
-}
-
-// Takes a part's result that saved discs: its items get the new discs, and the discs are
-// numbered afresh.
-void merge_part(const round_job& job, working_packing& p) {
-    uint32_t next = p.discs;
-    for (uint32_t m = 0; m < job.items.count(); ++m)
-        p.disc_of[job.items[m]] = next + job.disc_of[m];
-    next += job.result;
-    ko_value_array<uint32_t> renumbered;
-    for (uint32_t d = 0; d < next; ++d) renumbered.append(0xFFFFFFFF);
-    uint32_t discs = 0;
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
-        uint32_t& r = renumbered[p.disc_of[i]];
-        if (r == 0xFFFFFFFF)
-            r = discs++;
-        p.disc_of[i] = r;
-    }
-    p.discs = discs;
-}
-
+// The total of the sizes, in 128 bits.
 ko_wide sum_of(const int64_t* sizes, uint32_t n) {
     ko_wide total = 0;
     for (uint32_t i = 0; i < n; ++i) total += sizes[i];
     return total;
 }
 
-// The jobs of one round of disc reduction. A list up to whole_list_discs and whole_list_items
-// is searched whole by every job, half of them from the packing and half afresh from first fit
-// in an order drawn for them: a tight packing made heaviest first can leave the search no way
-// out, while one that is loose but unordered lets it build its own structure on the way down.
-// A longer list is searched in parts, one a job.
-void plan_round(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound, uint32_t round,
-                uint32_t idle, const working_packing& p, bool whole, round_context& context) {
-    ko_value_array<uint32_t> first, members, by_load;
-    if (!whole)
-        index_discs(sizes, p, first, members, by_load);
-    for (uint32_t w = 0; w < round_jobs; ++w) {
-        round_job job;
-        if (whole) {
-            for (uint32_t i = 0; i < n; ++i) job.items.append(i);
-            job.sizes.assign(sizes, n);
-            job.disc_of = p.disc_of;
-            job.discs = p.discs;
-            job.floor = bound;
-            if (w >= round_jobs / 2)
-                job.discs = shuffled_first_fit(sizes, n, capacity,
-                                               seed_of(round, restart_stream, w), job.disc_of);
-        } else {
-            plan_part(sizes, p, by_load, first, members, capacity, seed_of(round, part_stream, w),
-                      job);
-        }
-        job.seed = seed_of(round, reduction_stream, w);
-        job.moves = moves_for(job.discs, idle);
-        context.jobs.append(job);
-    }
-}
-
-// Whole-list jobs by the discs they end on (some started afresh, from more discs than the
-// packing kept), parts by the discs they saved; the first of equals.
-uint32_t best_job(const round_context& context, bool whole) {
-    uint32_t chosen = 0;
-    for (uint32_t w = 1; w < context.jobs.count(); ++w) {
-        const round_job& a = context.jobs[w];
-        const round_job& b = context.jobs[chosen];
-        if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
-            chosen = w;
-    }
-    return chosen;
-}
-
-// Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
-// most_idle_rounds rounds in a row save nothing. True when the clock ended them.
-bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
-                      const optimize_environment& env, working_packing& p) {
-    uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && (env.time.limited() || idle < most_idle_rounds);
-         ++round) {
-        if (env.time.ended())
-            return true;
-        round_context context;
-        context.environment = &env;
-        context.capacity = capacity;
-        const bool whole = p.discs <= whole_list_discs && n <= whole_list_items;
-        plan_round(sizes, n, capacity, bound, round, idle, p, whole, context);
-        run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
-        const round_job& job = context.jobs[best_job(context, whole)];
-        const bool saved = whole ? job.result < p.discs : job.result < job.discs;
-        if (saved)
-            merge_part(job, p);
-        idle = saved ? 0 : idle + 1;
-        for (uint32_t j = 0; j < context.jobs.count(); ++j)
-            if (context.jobs[j].timed_out)
-                return true;
-    }
-    return env.time.ended();
+// The time the discs of a packing of n groups take to make and sort, kept from the searches
+// under a time limit.
+int32_t discs_time_ms(uint32_t n) {
+    return static_cast<int32_t>(uint64_t(n) * discs_time_ns / 1000000);
 }
 
 // The packing of the first task of a round that found one replaces `p`; false when none did.
@@ -502,6 +235,7 @@ struct mode_state {
     working_packing p;
     ko_wide search_score = 0;
     ko_wide kept_score = 0;
+    bool touched = false;  // `p` may differ from the search's packing (else it is the same)
 };
 
 // The search's packing as the mode's start. A search that ran no trial leaves no packing at
@@ -521,17 +255,16 @@ void start_from_the_search(const best_packing& best, mode_state& m) {
     m.kept_score = m.unpacked ? ko_wide(INT64_MAX) + 1 : m.search_score;
 }
 
-// First fit heaviest first, then (on lists short enough) the minimum-slack packing: each
-// replaces the packing when it uses fewer discs, or as many with a lower score.
-void greedy_packings(mode_state& m, uint32_t bound) {
+// First fit heaviest first, then (on lists short enough, and within `time`: half of what is
+// left, so that the searches after it keep the rest) the minimum-slack packing: each replaces
+// the packing when it uses fewer discs, or as many with a lower score.
+void greedy_packings(mode_state& m, uint32_t bound, const time_budget& time) {
     ko_array<disc> candidate;
     for (uint32_t method = 0; method < 2 && m.p.discs > bound; ++method) {
         working_packing built;
-        if (method == 0)
-            first_fit_decreasing(m.sizes, m.n, m.capacity, built);
-        else if (m.n <= most_slack_items)
-            minimum_bin_slack(m.sizes, m.n, m.capacity, built);
-        else
+        if (method == 0 ? !first_fit_decreasing(m.sizes, m.n, m.capacity, built, time)
+                        : m.n > most_slack_items ||
+                              !minimum_bin_slack(m.sizes, m.n, m.capacity, time, built))
             continue;
         if (built.discs > m.p.discs)
             continue;
@@ -542,6 +275,7 @@ void greedy_packings(mode_state& m, uint32_t bound) {
             m.p.disc_of = built.disc_of;
             m.p.discs = built.discs;
             m.kept_score = score;
+            m.touched = true;
         }
     }
 }
@@ -571,16 +305,25 @@ bool repack_towards(mode_state& m, uint32_t bound, const optimize_environment& e
     const bool exactly_full = ko_wide(m.capacity) * bound == total;
     if (m.p.discs > bound && m.n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
         overfill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
-    if (m.p.discs > bound && m.n <= most_fill_items)
+    if (m.p.discs > bound && m.n <= most_fill_items) {
         fill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+        m.touched = true;  // its nearest packing may replace one of as many discs
+    }
     if (m.p.discs > bound && exactly_full)
         cover_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
-    return reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    const bool ended_by_clock = reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    // The other searches change the packing only for one on fewer discs.
+    m.touched = m.touched || m.p.discs != m.discs_before;
+    return ended_by_clock;
 }
 
 // The mode's packing replaces the search's when it uses fewer discs, or as many with a lower
 // score (always where the search left none).
 void keep_if_better(const mode_state& m, best_packing& best) {
+    // The search's own packing, untouched, scores as it did and replaces nothing: on long lists
+    // that the time limit ends early, making its discs again would cost more than the limit.
+    if (!m.touched && !m.unpacked)
+        return;
     ko_array<disc> candidate;
     discs_of(m.p, m.sizes, candidate);
     const ko_wide score = wide_score_packing(candidate, m.threshold);
@@ -615,11 +358,14 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     }
     m.sizes = &m.totals[0];
     m.threshold = compute_fill_threshold(m.capacity, settings.fill_target);
-    outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity);
+    // The searches end early enough to leave the making of the discs its time.
+    const optimize_environment searches{environment.time.ending_earlier(discs_time_ms(m.n)),
+                                        environment.threads};
+    outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity, searches.time);
     start_from_the_search(best, m);
-    greedy_packings(m, outcome.lower_bound);
-    outcome.lower_bound = relaxation_bound(m, outcome.lower_bound, environment.time);
-    outcome.ended_by_clock = repack_towards(m, outcome.lower_bound, environment);
+    greedy_packings(m, outcome.lower_bound, searches.time.share_of_left(2));
+    outcome.lower_bound = relaxation_bound(m, outcome.lower_bound, searches.time);
+    outcome.ended_by_clock = repack_towards(m, outcome.lower_bound, searches);
     keep_if_better(m, best);
     outcome.proven_optimal = best.best_discs.count() == outcome.lower_bound;
     return outcome;

@@ -4,7 +4,9 @@
 // the bound's discs (exact_fill.h, exact_cover.h) and rounds of disc reduction
 // (disc_reduction.h). A round is a fixed set of seeded jobs, run on any number of
 // threads and combined in job order, so that a run that ends by itself gives the same packing
-// on every number of threads.
+// on every number of threads. Its tuning constants are in tuning.h, its seeds in
+// seed_streams.h, its rounds of disc reduction (and the parts of long lists) in
+// reduction_rounds.h.
 #pragma once
 
 #include <cstdint>

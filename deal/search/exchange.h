@@ -9,6 +9,7 @@
 
 #include "model/deal_settings.h"
 #include "model/packing.h"
+#include "search/combinations.h"
 
 // Rebuilds `cache` for `level`: the subsets of the disc's first min(count, level) groups,
 // smallest size first, at most `combination_limit` of them, with their totals, heaviest first.

@@ -75,13 +75,21 @@ void improve_trial(trial_lists& lists, const ko_array<file_group>& groups, excha
     improve_by_exchange(run, check);
 }
 
-void keep_if_better(best_packing& best, const ko_array<file_group>& groups,
-                    const ko_array<disc>& discs, int64_t score) {
+// The trial's packing and group order become the best when they replace it. After the last
+// trial both lists are needed no more, so they are handed over rather than copied (on long
+// lists the copies cost more than the trial).
+void keep_if_better(best_packing& best, ko_array<file_group>& groups, ko_array<disc>& discs,
+                    int64_t score, bool last_trial) {
     if (!replaces_best(best, discs.count(), score))
         return;
-    best.best_groups = groups;
-    best.best_discs = discs;
-    best.best_disc_count = discs.count();
+    if (last_trial) {
+        best.best_groups.swap(groups);
+        best.best_discs.swap(discs);
+    } else {
+        best.best_groups = groups;
+        best.best_discs = discs;
+    }
+    best.best_disc_count = best.best_discs.count();
     best.best_score = score;
 }
 
@@ -145,11 +153,16 @@ void run_trials_with(ko_array<file_group>& groups, const deal_settings& settings
             std::fputc('\n', console);
         drop_empty_discs(lists.discs, lists.caches, lists.settled_levels);
         sort_total_descending(lists.discs);
-        keep_if_better(best, groups, lists.discs, score_packing(lists.discs, fill_threshold));
-        shuffle_elements(groups.item_table(), groups.count(), sizeof(file_group*), generator);
+        // A time-out makes this the last trial too. The next trial's order is drawn only when
+        // there is one: the last order is not used again.
+        const bool last_trial = k + 1 >= settings.trial_count;
+        keep_if_better(best, groups, lists.discs, score_packing(lists.discs, fill_threshold),
+                       last_trial);
+        if (!last_trial)
+            shuffle_elements(groups.item_table(), groups.count(), sizeof(file_group*), generator);
     }
     std::fprintf(console, "%.3f sec\n", time.elapsed_ms() / 1000.0);
-    groups = best.best_groups;
+    groups.swap(best.best_groups);
 }
 
 void run_trials(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,

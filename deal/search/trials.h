@@ -13,8 +13,8 @@
 #include "search/exchange.h"
 
 // Runs the search over `groups` within `limit_ms` (0: no limit), prints its progress marks and
-// elapsed time, fills `best`, and sets `groups` to best.best_groups so that the indices in
-// best.best_discs refer to it.
+// elapsed time, fills `best`, and hands `groups` the group order of best.best_discs (so that
+// its indices refer to it); best.best_groups is left holding no list of use.
 void run_trials(ko_array<file_group>& groups, const deal_settings& settings, int32_t limit_ms,
                 best_packing& best);
 

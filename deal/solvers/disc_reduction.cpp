@@ -94,7 +94,7 @@ class reducer {
                 out_of_moves = true;
                 return false;
             }
-            if ((moves & 255) == 0 && job.time.ended()) {
+            if ((moves & 15) == 0 && job.time.ended()) {
                 clock_ended = out_of_moves = true;
                 return false;
             }

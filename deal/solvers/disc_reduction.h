@@ -17,7 +17,7 @@ struct reduction_job {
     uint32_t floor;  // a lower bound: no packing on fewer discs is sought
     uint64_t seed;
     uint64_t move_budget;  // moves in all, over every disc count tried
-    // Ends the job early, read every few hundred moves; a job ended so is no longer repeatable.
+    // Ends the job early, read every sixteen moves; a job ended so is no longer repeatable.
     time_budget time;
 };
 

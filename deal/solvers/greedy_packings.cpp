@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "timed_sort.h"
+
 namespace {
 
 // Minimum bin slack (Gupta and Ho; Fleszar and Hindi): each disc in turn gets the heaviest
@@ -10,12 +12,17 @@ namespace {
 // sizes fill discs exactly this finds the fills that first fit decreasing misses.
 class slack_search {
   public:
-    slack_search(const int64_t* sizes, int64_t capacity) : sizes(sizes), capacity(capacity) {}
+    slack_search(const int64_t* sizes, int64_t capacity, const time_budget& time)
+        : sizes(sizes), capacity(capacity), time(time) {}
 
     // Packs `left` (heaviest first) onto discs numbered from `first_disc`; returns the count.
-    uint32_t pack(ko_value_array<uint32_t>& left, uint32_t first_disc, working_packing& out) {
+    // False when the clock ended the packing first: `out` is then no packing.
+    bool pack(ko_value_array<uint32_t>& left, uint32_t first_disc, working_packing& out) {
         uint32_t discs = 0;
         while (left.count() > 0) {
+            // A disc's search is bounded by its steps, a whole packing of a long list is not.
+            if (time.ended())
+                return false;
             chosen.clear();
             best.clear();
             best.append(0);
@@ -37,11 +44,11 @@ class slack_search {
             for (uint32_t k = 0; k < left.count(); ++k)
                 if (taken[k] == 0)
                     rest.append(left[k]);
-            left.clear();
-            for (uint32_t k = 0; k < rest.count(); ++k) left.append(rest[k]);
+            left = rest;
             ++discs;
         }
-        return discs;
+        out.discs = first_disc + discs;
+        return true;
     }
 
   private:
@@ -112,6 +119,7 @@ class slack_search {
 
     const int64_t* sizes;
     int64_t capacity;
+    time_budget time;
     ko_value_array<uint32_t> chosen;
     ko_value_array<uint32_t> best;  // 0 (the heaviest group) and the positions chosen with it
     int64_t best_room = 0;
@@ -121,8 +129,9 @@ class slack_search {
 
 // First fit over the items in `order`, with a tree of the discs' free room so that each item
 // finds the lowest disc with room in one descent.
-void first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order, int64_t capacity,
-                    working_packing& out) {
+// False when `time` ended it first (read every few thousand items).
+bool first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order, int64_t capacity,
+                    working_packing& out, const time_budget& time = time_budget()) {
     const uint32_t n = order.count();
     out.disc_of.clear();
     for (uint32_t i = 0; i < n; ++i) out.disc_of.append(0);
@@ -132,6 +141,8 @@ void first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order,
     ko_value_array<int64_t> room;  // node k: the most room below it; leaves from `leaves`
     for (uint32_t k = 0; k < 2 * leaves; ++k) room.append(capacity);
     for (uint32_t j = 0; j < n; ++j) {
+        if (j % 65536 == 65535 && time.ended())
+            return false;
         const uint32_t item = order[j];
         uint32_t node = 1;
         while (node < leaves) node = room[2 * node] >= sizes[item] ? 2 * node : 2 * node + 1;
@@ -143,6 +154,7 @@ void first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order,
         for (node /= 2; node >= 1; node /= 2)
             room[node] = std::max(room[2 * node], room[2 * node + 1]);
     }
+    return true;
 }
 
 }  // namespace
@@ -153,23 +165,29 @@ void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, work
     first_fit_over(sizes, order, capacity, out);
 }
 
-void first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity,
-                          working_packing& out) {
+bool first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out,
+                          const time_budget& time) {
+    if (time.ended())
+        return false;
     ko_value_array<uint32_t> order;
-    heaviest_first_order(sizes, n, order);
-    first_fit_over(sizes, order, capacity, out);
+    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    if (n > 1 && !sort_within(&order[0], n, heavier_first{sizes}, time))
+        return false;
+    return first_fit_over(sizes, order, capacity, out, time);
 }
 
-void minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {
+bool minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, const time_budget& time,
+                       working_packing& out) {
     ko_value_array<uint32_t> left;
     out.disc_of.clear();
     for (uint32_t i = 0; i < n; ++i) {
         left.append(i);
         out.disc_of.append(0);
     }
+    out.discs = 0;
     if (n == 0)
-        return;
+        return true;
     sort_heaviest_first(sizes, &left[0], n);
-    slack_search search(sizes, capacity);
-    out.discs = search.pack(left, 0, out);
+    slack_search search(sizes, capacity, time);
+    return search.pack(left, 0, out);
 }

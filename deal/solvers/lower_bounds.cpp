@@ -1,10 +1,12 @@
 #include "solvers/lower_bounds.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 #include "ko_array.h"
 #include "ko_wide.h"
+#include "timed_sort.h"
 
 namespace {
 
@@ -248,8 +250,8 @@ constexpr uint64_t rounds_budget = 400000;
 class reduction {
   public:
     reduction(const int64_t* w, uint32_t n, int64_t capacity, uint64_t& steps, uint64_t budget,
-              live_items& items)
-        : w(w), n(n), capacity(capacity), steps(steps), budget(budget), items(items) {}
+              live_items& items, const time_budget& time)
+        : w(w), n(n), capacity(capacity), steps(steps), budget(budget), items(items), time(time) {}
 
     // Fills `rest` with the items left, ascending, and returns the discs fixed.
     uint32_t run(ko_value_array<int64_t>& rest) {
@@ -258,7 +260,10 @@ class reduction {
         for (j = n; j >= 1 && steps < budget; --j) {
             if (!items.live(j))
                 continue;
-            ++steps;
+            // Stopped early, the reduction leaves the items not yet tried as they are: the bound
+            // of what it fixed and what is left still holds.
+            if (++steps % 4096 == 0 && time.ended())
+                break;
             if (!reduce_item())
                 break;
         }
@@ -346,7 +351,7 @@ class reduction {
     bool heaviest_pair(int64_t lighter, pair& found) {
         uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
         for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
-            if (++steps >= budget)
+            if (++steps >= budget || (steps % 4096 == 0 && time.ended()))
                 return false;
             uint32_t b = below(count_at_most(room - w[a]));
             if (b == a)
@@ -363,14 +368,15 @@ class reduction {
     uint64_t& steps;
     const uint64_t budget;
     live_items& items;
+    const time_budget& time;
     uint32_t fixed = 0;
     uint32_t j = 0;    // the item being reduced
     int64_t room = 0;  // what a disc holds beside it
 };
 
 uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
-                uint64_t& steps, uint64_t budget, live_items& items) {
-    reduction r(w, n, capacity, steps, budget, items);
+                uint64_t& steps, uint64_t budget, live_items& items, const time_budget& time) {
+    reduction r(w, n, capacity, steps, budget, items, time);
     return r.run(rest);
 }
 
@@ -406,7 +412,8 @@ uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity) {
     return l2_of_sorted(sorted.data(), sorted.count(), capacity);
 }
 
-uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity) {
+uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity,
+                          const time_budget& time) {
     if (count == 0 || capacity <= 0 || has_negative(sizes, count))
         return bound_l1(sizes, count, capacity);
     // The reduction counts positions 0 .. count + 1 in 32 bits.
@@ -416,13 +423,16 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     sorted.append(0);
     for (uint32_t i = 0; i < count; ++i) sorted.append(sizes[i]);
     int64_t* w = &sorted[0];
-    std::sort(w + 1, w + count + 1);
-    uint32_t best =
-        std::max(bound_l1(sizes, count, capacity), no_reduction_bound(w + 1, count, capacity));
+    const uint32_t l1 = bound_l1(sizes, count, capacity);
+    if (!sort_within(w + 1, count, std::less<int64_t>(), time))
+        return l1;
+    uint32_t best = std::max(l1, no_reduction_bound(w + 1, count, capacity));
     ko_value_array<int64_t> rest;
     uint64_t steps = 0;
     live_items items;
-    uint32_t fixed = reduce(w, count, capacity, rest, steps, reduction_budget, items);
+    if (time.ended())
+        return best;
+    uint32_t fixed = reduce(w, count, capacity, rest, steps, reduction_budget, items, time);
     if (fixed > 0) {
         const uint32_t left = rest.count();
         best =
@@ -435,14 +445,14 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     // A list so long that a few rounds would spend the budget is left as the first reduction
     // left it.
     uint64_t round_steps = rest.count() > rounds_budget / 8 ? rounds_budget : 0;
-    while (rest.count() > 1 && round_steps < rounds_budget) {
+    while (rest.count() > 1 && round_steps < rounds_budget && !time.ended()) {
         next.clear();
         next.append(0);  // positions 1 .. as the reduction reads them
         for (uint32_t i = 1; i < rest.count(); ++i) next.append(rest[i]);
         round_steps += next.count();
         after.clear();
-        const uint32_t more =
-            reduce(&next[0], next.count() - 1, capacity, after, round_steps, rounds_budget, items);
+        const uint32_t more = reduce(&next[0], next.count() - 1, capacity, after, round_steps,
+                                     rounds_budget, items, time);
         rest.clear();
         if (more == 0) {
             for (uint32_t i = 1; i < next.count(); ++i) rest.append(next[i]);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "time_budget.h"
+
 // ceil(sum / capacity), and at least 1 for a non-empty list; 0 for an empty one. 1 for a
 // capacity of 0 or less, on which only items of 0 or less fit, all on one disc.
 uint32_t bound_l1(const int64_t* sizes, uint32_t count, int64_t capacity);
@@ -22,5 +24,7 @@ uint32_t bound_l2(const int64_t* sizes, uint32_t count, int64_t capacity);
 // Fekete and Schepers and of Carlier, Clautiaux and Moukrim, and Martello and Toth's reduction
 // with rounds of their L3, each within a fixed budget of steps, so that the cost stays
 // O(n log n) plus a constant (a few hundred milliseconds at a million sizes). Raises the
-// ko_array errors as bound_l2 does.
-uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity);
+// ko_array errors as bound_l2 does. When `time` ends first, the bound of what was done (at
+// least bound_l1).
+uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity,
+                          const time_budget& time = time_budget());

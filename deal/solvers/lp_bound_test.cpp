@@ -8,7 +8,7 @@
 
 #include "solvers/lower_bounds.h"
 #include "testing/brute_force.h"
-#include "testing/test_groups.h"
+#include "testing/test_sizes.h"
 
 namespace {
 

@@ -21,7 +21,9 @@ constexpr uint32_t tenure_spread = 4;
 // A move weighs every other disc of a packing of up to most_partners discs, else that many
 // drawn at random, so that a move of a long list costs no more than one of a short list.
 constexpr uint32_t most_partners = 256;
-constexpr uint64_t clock_moves = 64;  // moves between readings of the clock
+// Moves between readings of the clock: one, as a move of a long list weighs hundreds of
+// exchanges.
+constexpr uint64_t clock_moves = 1;
 
 // Groups one side of an exchange gives: their total, and their positions in the disc's list.
 struct subset {

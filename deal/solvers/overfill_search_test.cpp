@@ -7,7 +7,7 @@
 
 #include "solvers/greedy_packings.h"
 #include "testing/brute_force.h"
-#include "testing/test_groups.h"
+#include "testing/test_sizes.h"
 
 namespace {
 
