@@ -45,7 +45,7 @@ echo "--- runbat b.bat ---"
 ls -l
 
 # Every entry sits in exactly one disc folder, and nothing else is left at the top.
-mapfile -d '' discs < <(find . -mindepth 1 -maxdepth 1 -type d -printf '%P\0' | sort -zn)
+mapfile -d '' discs < <(find . -mindepth 1 -maxdepth 1 -type d -not -name .discdeal -printf '%P\0' | sort -zn)
 for name in "${entries[@]}"; do
   found=0
   for d in "${discs[@]}"; do
