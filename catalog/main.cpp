@@ -15,11 +15,13 @@ namespace {
 int run(const catalog_arguments& a) {
     switch (a.command) {
         case catalog_command::make:
+            lock_chain_folder();
             run_make(a.make);
             return platform::exit_success;
         case catalog_command::find:
             return run_find(a.find, stdout) ? platform::exit_success : platform::exit_error;
         case catalog_command::room:
+            lock_chain_folder();
             std::printf("%lld\n", static_cast<long long>(run_room(a.make.label)));
             return platform::exit_success;
         case catalog_command::label: {
