@@ -29,6 +29,14 @@ int64_t disc_room(int64_t catalog_bytes) {
     return whole_sectors(catalog_bytes) + sector + 2 * root_file_sectors * sector;
 }
 
+int64_t bytes_left(int64_t capacity, int64_t room) {
+    if (capacity <= room)
+        fail(place::catalog::room_exceeds_disc, "the catalog needs more room than a disc holds",
+             std::to_string(room) + " bytes for the catalog and SHA256SUMS, " +
+                 std::to_string(capacity) + " on a disc");
+    return capacity - room;
+}
+
 int64_t run_room(const std::string& label) {
     if (!label.empty()) {
         std::string problem = label_problem(label, 1);

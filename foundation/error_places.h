@@ -105,6 +105,7 @@ constexpr uint32_t folder_lock_failed = 19;
 constexpr uint32_t catalog_unreadable = 20;  // a catalog given to the finder
 constexpr uint32_t catalog_malformed = 21;
 constexpr uint32_t no_catalog = 22;
+constexpr uint32_t room_exceeds_disc = 23;  // room --capacity: the catalog leaves no room
 }  // namespace catalog
 
 }  // namespace place
