@@ -3,6 +3,7 @@
 #include "catalog_text.h"
 #include "chain_files.h"
 #include "failure.h"
+#include "left_out.h"
 #include "set_label.h"
 
 namespace {
@@ -46,7 +47,8 @@ int64_t run_room(const std::string& label) {
     }
     std::vector<std::string> entries = read_entry_names("filelist.txt");
     tree_listing listing;
-    for (const std::string& entry : entries) list_tree("", entry, listing);
+    std::vector<std::string> left_out = read_left_out();
+    for (const std::string& entry : entries) list_tree("", entry, listing, left_out);
     size_t label_length = label.empty() ? longest_label : label.size();
     return disc_room(catalog_bytes_bound(listing.files, label_length, entries.size()));
 }

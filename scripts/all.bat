@@ -6,7 +6,8 @@ rem Leading options of its own, before deal's (deal has none that begin with "--
 rem command line deal accepts changes meaning; without them every argument reaches deal
 rem untouched): --fs LAYOUT (iso, udf, any or bytes) goes to weigher, the file system it sizes
 rem the entries for; --exclude PATTERN leaves matching entries out (dirscan -x, repeatable);
-rem --keep-clutter keeps .DS_Store, Thumbs.db, desktop.ini and ._*, left out otherwise;
+rem --keep-clutter keeps .DS_Store, Thumbs.db, desktop.ini and ._*, left out otherwise (inside
+rem the entries too: their patterns go to .discdeal\exclude, which weigher and catalog read);
 rem --split splits a folder larger than a disc at its entries, as deep as needed;
 rem --catalog keeps room on every disc for the catalog and SHA256SUMS that "catalog make"
 rem writes after the move (weigher -sums sha256 adds each entry's lines to its size, and deal
@@ -106,6 +107,17 @@ if exist 0\nul if exist b2.bat (
   echo all.bat: folder 0 and b2.bat are here: run b2.bat first. 1>&2
   exit /b 1
 )
+rem What is left out below the entries as well, whole or not at all: nothing when it is kept.
+if not exist .discdeal\nul mkdir .discdeal
+type nul >.discdeal\exclude.discdeal-tmp
+if "%ko_clutter%"=="leave_out" (
+  >>.discdeal\exclude.discdeal-tmp echo .DS_Store
+  >>.discdeal\exclude.discdeal-tmp echo Thumbs.db
+  >>.discdeal\exclude.discdeal-tmp echo desktop.ini
+  >>.discdeal\exclude.discdeal-tmp echo ._*
+)
+move /y .discdeal\exclude.discdeal-tmp .discdeal\exclude >nul
+if errorlevel 1 exit /b 1
 "%ko_here%dirscan.exe" %ko_excluded%
 if errorlevel 1 exit /b 1
 set "ko_weigher_args="

@@ -13,7 +13,9 @@
 #                     for weigher; without it each name is sized in its widest form
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
-#                     which are left out otherwise
+#                     which are left out otherwise, inside the entries too: their patterns
+#                     go to .discdeal/exclude, which weigher, "catalog make" and the image
+#                     and burn builders read
 #   --catalog         keeps room on every disc for the set's catalog and checksum list that
 #                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
 #                     lines to its size, and deal packs onto its capacity less what
@@ -133,8 +135,12 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+# The desktop's own files, one pattern a line.
+clutter() {
+  printf '%s\n' .DS_Store Thumbs.db desktop.ini '._*'
+}
 if [ "$clutter" = leave_out ]; then
-  excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
+  excluded="$(clutter | while read -r p; do printf -- '-x %s ' "$(quoted "$p")"; done)$excluded"
 fi
 "$bin/deal" --check "$@" </dev/null || exit 2
 # The capacity deal packs onto with these arguments: the last -s, as deal takes it (a medium's
@@ -188,6 +194,10 @@ if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
   echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
+# What is left out below the entries as well, whole or not at all: nothing when it is kept.
+mkdir -p .discdeal
+if [ "$clutter" = leave_out ]; then clutter; fi >.discdeal/exclude.discdeal-tmp
+mv -f .discdeal/exclude.discdeal-tmp .discdeal/exclude
 eval "\"\$bin/dirscan\" $excluded" </dev/null
 if [ "$catalog" = yes ]; then
   # The pieces of a split must fit what deal packs onto, the catalog's room kept free.

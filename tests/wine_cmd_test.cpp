@@ -351,6 +351,31 @@ TEST(wine_cmd, chain_scripts_keep_the_catalogs_room_as_the_shell_scripts_do) {
     }
 }
 
+// all.bat records the desktop's files in .discdeal\\exclude, and weigher.exe leaves them out
+// below the entries: a folder with clutter inside is sized as its clean twin; --keep-clutter
+// records nothing and sizes it all.
+TEST(wine_cmd, all_bat_leaves_the_clutter_out_below_the_entries) {
+    const std::vector<entry> clean = {{"album", std::string(5000, 'a'), true},
+                                      {"one.bin", "1", false}};
+    e2e::scratch_folder plain, cluttered, kept;
+    for (const e2e::scratch_folder* f : {&plain, &cluttered, &kept}) make_entries(*f, clean, false);
+    for (const e2e::scratch_folder* f : {&cluttered, &kept}) {
+        f->write("album/.DS_Store", std::string(9000, 'x'));
+        f->write("album/Thumbs.db", std::string(3000, 't'));
+    }
+    const std::vector<std::string> args = {"--fs", "bytes", "-s", "100000"};
+    for (const e2e::scratch_folder* f : {&plain, &cluttered})
+        ASSERT_EQ(wine_cmd(chain_script("all.bat"), args, f->path()).status, 0);
+    EXPECT_EQ(cluttered.read(".discdeal/exclude"),
+              ".DS_Store\r\nThumbs.db\r\ndesktop.ini\r\n._*\r\n");
+    EXPECT_EQ(cluttered.read("sizelist.txt"), plain.read("sizelist.txt"));
+    std::vector<std::string> keeping = args;
+    keeping.insert(keeping.begin(), "--keep-clutter");
+    ASSERT_EQ(wine_cmd(chain_script("all.bat"), keeping, kept.path()).status, 0);
+    EXPECT_EQ(kept.read(".discdeal/exclude"), "");
+    EXPECT_NE(kept.read("sizelist.txt"), plain.read("sizelist.txt"));
+}
+
 struct stop_case {
     const char* name;
     const char* script;
