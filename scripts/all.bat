@@ -136,6 +136,10 @@ if not exist .discdeal\nul mkdir .discdeal
 >.discdeal\layout.discdeal-tmp echo %ko_layout%
 move /y .discdeal\layout.discdeal-tmp .discdeal\layout >nul
 if errorlevel 1 exit /b 1
+rem weigher sized each name in its widest form: no charset is recorded.
+type nul >.discdeal\charset.discdeal-tmp
+move /y .discdeal\charset.discdeal-tmp .discdeal\charset >nul
+if errorlevel 1 exit /b 1
 :run_deal
 if defined ko_own goto deal_gathered
 "%ko_here%deal.exe" %*

@@ -10,7 +10,8 @@
 #                     weigher's usage); iso without it, the layout mkimages.sh builds by
 #                     default. It is recorded in .discdeal/layout, where mkimages.sh finds it.
 #   --charset NAME    the charset the names will be written in (as mkimages.sh --charset),
-#                     for weigher; without it each name is sized in its widest form
+#                     for weigher; without it each name is sized in its widest form. It is
+#                     recorded in .discdeal/charset (empty without it)
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
 #                     which are left out otherwise, inside the entries too: their patterns
@@ -215,10 +216,13 @@ else
   # shellcheck disable=SC2086
   "$bin/weigher" -fs "$layout" $extra </dev/null
 fi
-# The layout the sizes hold for, whole or not at all.
+# The layout and the charset the sizes hold for, each whole or not at all; no charset: the
+# names were sized in their widest form, which every charset keeps.
 mkdir -p .discdeal
 printf '%s\n' "$layout" >.discdeal/layout.discdeal-tmp
 mv -f .discdeal/layout.discdeal-tmp .discdeal/layout
+if [ -n "$charset" ]; then printf '%s\n' "$charset"; fi >.discdeal/charset.discdeal-tmp
+mv -f .discdeal/charset.discdeal-tmp .discdeal/charset
 if [ "$catalog" = yes ]; then
   # deal takes the last -s it is given: the capacity less the catalog's room goes last.
   "$bin/deal" "$@" -s "$capacity" </dev/null

@@ -368,6 +368,7 @@ TEST(wine_cmd, all_bat_leaves_the_clutter_out_below_the_entries) {
         ASSERT_EQ(wine_cmd(chain_script("all.bat"), args, f->path()).status, 0);
     EXPECT_EQ(cluttered.read(".discdeal/exclude"),
               ".DS_Store\r\nThumbs.db\r\ndesktop.ini\r\n._*\r\n");
+    EXPECT_EQ(cluttered.read(".discdeal/charset"), "");  // names sized in their widest form
     EXPECT_EQ(cluttered.read("sizelist.txt"), plain.read("sizelist.txt"));
     std::vector<std::string> keeping = args;
     keeping.insert(keeping.begin(), "--keep-clutter");
