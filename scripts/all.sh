@@ -137,11 +137,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 # The desktop's own files, one pattern a line.
-clutter() {
+clutter_patterns() {
   printf '%s\n' .DS_Store Thumbs.db desktop.ini '._*'
 }
 if [ "$clutter" = leave_out ]; then
-  excluded="$(clutter | while read -r p; do printf -- '-x %s ' "$(quoted "$p")"; done)$excluded"
+  excluded="$(clutter_patterns | while read -r p; do printf -- '-x %s ' "$(quoted "$p")"; done)$excluded"
 fi
 "$bin/deal" --check "$@" </dev/null || exit 2
 # The capacity deal packs onto with these arguments: the last -s, as deal takes it (a medium's
@@ -197,7 +197,7 @@ if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
 fi
 # What is left out below the entries as well, whole or not at all: nothing when it is kept.
 mkdir -p .discdeal
-if [ "$clutter" = leave_out ]; then clutter; fi >.discdeal/exclude.discdeal-tmp
+if [ "$clutter" = leave_out ]; then clutter_patterns; fi >.discdeal/exclude.discdeal-tmp
 mv -f .discdeal/exclude.discdeal-tmp .discdeal/exclude
 eval "\"\$bin/dirscan\" $excluded" </dev/null
 if [ "$catalog" = yes ]; then
