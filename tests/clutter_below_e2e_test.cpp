@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "e2e.h"
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ TEST(clutter_below, is_sized_and_recorded_as_absent_and_kept_when_told) {
     e2e::scratch_folder clean, cluttered;
     make_album(clean, false);
     make_album(cluttered, true);
+    const tree::snapshot before = tree::take(cluttered.path());
     for (const e2e::scratch_folder* f : {&clean, &cluttered}) {
         e2e::run_result r = e2e::run_program("all.sh", chain, f->path());
         ASSERT_EQ(r.status, 0) << r.err;
@@ -84,6 +87,12 @@ TEST(clutter_below, is_sized_and_recorded_as_absent_and_kept_when_told) {
         EXPECT_EQ(image_sectors(cluttered.at(folder), cluttered.at(".discdeal/exclude")),
                   image_sectors(clean.at(folder), clean.at(".discdeal/exclude")));
     }
+    // The clutter of a split folder stayed in it; the undo puts every piece back beside it.
+    EXPECT_TRUE(cluttered.exists("album/.DS_Store"));
+    ASSERT_EQ(e2e::run_program("runbat", {"b2.bat"}, cluttered.path()).status, 0);
+    std::set<std::string> records = tree::chain_files();
+    records.insert({"SET.catalog.txt", "SET.catalog.html"});
+    EXPECT_EQ(tree::first_difference(before, tree::take(cluttered.path(), records)), "");
 
     e2e::scratch_folder kept;
     make_album(kept, true);
