@@ -11,10 +11,11 @@ rem the entries too: their patterns go to .discdeal\exclude, which weigher and c
 rem --split splits a folder larger than a disc at its entries, as deep as needed;
 rem --catalog keeps room on every disc for the catalog and SHA256SUMS that "catalog make"
 rem writes after the move (weigher -sums sha256 adds each entry's lines to its size, and deal
-rem packs onto the capacity less what "catalog room" keeps free); --help, --version. Every argument is checked, deal's by "deal --check", before anything
-rem is written. weigher is told the discs' capacity (deal's -s, a medium's name read through
-rem deal -m), so that every entry no disc can take is named in one report before the size
-rem list is written. The layout is iso unless told (the one mkimages.sh builds by default);
+rem packs onto the capacity less what "catalog room" keeps free); --help, --version.
+rem Every argument is checked, deal's by "deal --check", before anything is written.
+rem weigher is told the discs' capacity (deal's -s, a medium's name read through deal -m),
+rem so that every entry no disc can take is named in one report before the size list is
+rem written. The layout is iso unless told (the one mkimages.sh builds by default);
 rem it is recorded in .discdeal\layout.
 setlocal
 set "ko_here=%~dp0"
