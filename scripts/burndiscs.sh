@@ -5,7 +5,9 @@
 # with the files of .discdeal/disc/N/ on its root and an MD5 of every file and of the session,
 # then reads the disc back with checkdisc.sh before it asks for the next one. The discs written
 # are kept in .discdeal/burned: a disc written once is not written again unless --again says so.
-# The layout is mkimages.sh's iso layout, so a burnt disc holds what its image would.
+# The layout is mkimages.sh's iso layout, so a burnt disc holds what its image would: the names
+# in the charset of --charset NAME, else the one the chain sized them for (.discdeal/charset),
+# and the files the chain left out below the entries (.discdeal/exclude) left off the disc.
 set -eu
 me=burndiscs.sh
 version=@PROJECT_VERSION@
@@ -46,6 +48,7 @@ take_folder_lock() {
 
 usage() {
   say "usage: $me [--drive ADDRESS] [--disc N] [--again] [--yes] [--label LABEL]"
+  say "       [--charset NAME]"
   say "  ADDRESS: the drive (default /dev/sr0), or stdio:FILE for a file standing in for it;"
   say "  {N} in it stands for the disc's number, so that each disc may have a drive of its own"
   say "  --disc N: only disc N; --again: also discs written before; --yes: ask nothing (the"
@@ -61,13 +64,15 @@ only=
 again=no
 yes=no
 label=
+charset=
 while [ $# -gt 0 ]; do
   case $1 in
-    --drive | --disc | --label)
+    --drive | --disc | --label | --charset)
       [ $# -ge 2 ] && [ -n "$2" ] || bad_usage
       case $1 in
         --drive) drive=$2 ;;
         --disc) only=$2 ;;
+        --charset) charset=$2 ;;
         *) label=$2 ;;
       esac
       shift
@@ -129,6 +134,27 @@ if [ ! -d .discdeal/disc ]; then
   say "$me: no .discdeal/disc here (catalog make writes it): the discs carry no checksum list or catalog" >&2
 fi
 
+# The charset the chain sized the names for, as all.sh recorded it (empty: their widest form,
+# which every charset keeps).
+sized_charset=
+if [ -f .discdeal/charset ]; then
+  sized_charset=$(tr -d '\r' <.discdeal/charset | head -n 1)
+fi
+if [ -z "$charset" ]; then
+  if [ -n "$sized_charset" ]; then
+    charset=$sized_charset
+    say "$me: names in $charset, the charset the discs were sized for (.discdeal/charset)" >&2
+  fi
+elif [ -n "$sized_charset" ] && [ "$sized_charset" != "$charset" ]; then
+  say "$me: the names were sized for $sized_charset (.discdeal/charset), writing them in $charset as told: a disc may not fit" >&2
+fi
+# The patterns the chain left out below the entries (.discdeal/exclude, one a line), carriage
+# returns dropped: the discs leave out what the sizes and lists left out.
+left_out=
+if [ -f .discdeal/exclude ]; then
+  left_out=$(tr -d '\r' <.discdeal/exclude)
+fi
+
 record=.discdeal/burned
 tab=$(printf '\t')
 # Whether disc $1 was written before.
@@ -137,6 +163,24 @@ written() { [ -f "$record" ] && grep -q "^$1$tab" "$record"; }
 drive_of() { say "$drive" | sed "s/{N}/$1/g"; }
 # A name as a graft point takes it: '\' and '=' escaped.
 graft_escape() { printf '%s' "$1" | sed 's/[\\=]/\\&/g'; }
+
+# The patterns of $left_out to leave out of disc $1, one a line: all but one that matches a
+# file of .discdeal/disc/$1/, so that the disc's own lists stay on it. Call it in a subshell.
+left_out_of() {
+  [ -n "$left_out" ] || return 0
+  IFS='
+'
+  set -f
+  for pattern in $left_out; do
+    set +f
+    keep=
+    for extra in ".discdeal/disc/$1"/*; do
+      # shellcheck disable=SC2254 # the pattern is meant as a pattern
+      case ${extra##*/} in $pattern) [ -f "$extra" ] && keep=yes ;; esac
+    done
+    [ -n "$keep" ] || say "$pattern"
+  done
+}
 
 # xorriso with the command $2 $3 (its drive, or -md5 on), then the layout's options for disc
 # folder $1 and any further options: mkimages.sh's iso layout with the files of
@@ -147,6 +191,16 @@ build() {
   command=$2
   value=$3
   shift 3
+  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  # What the chain left out below the entries stays off the disc.
+  patterns=$(left_out_of "$folder")
+  saved_ifs=$IFS
+  IFS='
+'
+  set -f
+  for pattern in $patterns; do set -- -m "$pattern" "$@"; done
+  set +f
+  IFS=$saved_ifs
   set -- -V "${label}_$folder" "$@" -graft-points "$folder"
   for extra in ".discdeal/disc/$folder"/*; do
     [ -f "$extra" ] || continue

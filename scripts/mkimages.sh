@@ -14,8 +14,11 @@
 # --stall SECONDS (300 by default) is stopped, its partial image removed and its disc named.
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
-# Shift-JIS names needs --charset cp932 for udf. --check takes the builder's -print-size, with
-# the room of the MD5 recording added for iso (its -print-size leaves it out).
+# Shift-JIS names needs --charset cp932 for udf; without it, the charset the chain sized the
+# names for (.discdeal/charset, written by all.sh) is taken. The files the chain left out below
+# the entries (the patterns of .discdeal/exclude) are left off every image, measured or written.
+# --check takes the builder's -print-size, with the room of the MD5 recording added for iso
+# (its -print-size leaves it out).
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -141,6 +144,20 @@ if [ -z "$layout" ]; then
 elif [ -n "$sized" ] && [ "$sized" != "$layout" ] && [ "$sized" != any ]; then
   say "$me: the discs were sized for $sized (.discdeal/layout), building $layout as told: an image may not fit" >&2
 fi
+# The charset the chain sized the names for, as all.sh recorded it (empty: their widest form,
+# which every charset keeps).
+sized_charset=
+if [ -f .discdeal/charset ]; then
+  sized_charset=$(tr -d '\r' <.discdeal/charset | head -n 1)
+fi
+if [ -z "$charset" ]; then
+  if [ -n "$sized_charset" ]; then
+    charset=$sized_charset
+    say "$me: names in $charset, the charset the discs were sized for (.discdeal/charset)" >&2
+  fi
+elif [ -n "$sized_charset" ] && [ "$sized_charset" != "$charset" ]; then
+  say "$me: the names were sized for $sized_charset (.discdeal/charset), building with $charset as told: an image may not fit" >&2
+fi
 case $layout in
   iso) builder=xorriso ;;
   udf) builder=genisoimage ;;
@@ -171,6 +188,31 @@ fi
 # A name as a graft point takes it: '\\' and '=' escaped.
 graft_escape() { printf '%s' "$1" | sed 's/[\\=]/\\&/g'; }
 
+# The patterns the chain left out below the entries (.discdeal/exclude, one a line), carriage
+# returns dropped: the discs leave out what the sizes and lists left out.
+left_out=
+if [ -f .discdeal/exclude ]; then
+  left_out=$(tr -d '\r' <.discdeal/exclude)
+fi
+
+# The patterns of $left_out to leave out of disc $1, one a line: all but one that matches a
+# file of .discdeal/disc/$1/, so that the disc's own lists stay on it. Call it in a subshell.
+left_out_of() {
+  [ -n "$left_out" ] || return 0
+  IFS='
+'
+  set -f
+  for pattern in $left_out; do
+    set +f
+    keep=
+    for extra in ".discdeal/disc/$1"/*; do
+      # shellcheck disable=SC2254 # the pattern is meant as a pattern
+      case ${extra##*/} in $pattern) [ -f "$extra" ] && keep=yes ;; esac
+    done
+    [ -n "$keep" ] || say "$pattern"
+  done
+}
+
 # The builder with the layout's options for disc folder $1 and any further options: the image
 # goes to standard output (and the builder's progress to standard error), or with -print-size
 # its size in sectors. Every file of .discdeal/disc/$1/ is added to the image's root, first on
@@ -180,6 +222,15 @@ build() {
   folder=$1
   shift
   [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  # What the chain left out below the entries stays off the disc.
+  patterns=$(left_out_of "$folder")
+  saved_ifs=$IFS
+  IFS='
+'
+  set -f
+  for pattern in $patterns; do set -- -m "$pattern" "$@"; done
+  set +f
+  IFS=$saved_ifs
   set -- -V "${label}_$folder" "$@" -graft-points "$folder"
   weights=
   for extra in ".discdeal/disc/$folder"/*; do

@@ -165,13 +165,17 @@ TEST_F(MkimagesE2e, CheckNamesEveryDiscThatDoesNotFit) {
 }
 
 // genisoimage refuses a name that is not valid in its input charset (UTF-8 here): the disc is
-// named, its image is not left behind, and the other discs are still made.
+// named, its image is not left behind, and the other discs are still made. The charset the
+// chain recorded in .discdeal/charset is taken without --charset; a --charset that differs
+// wins, with a word.
 TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
     struct builder_case {
         const char* title;
         std::vector<std::string> args;
         int status;
         std::set<std::string> images;
+        const char* recorded = nullptr;  // .discdeal/charset; null: none
+        const char* message = "";        // part of standard error
     };
     const builder_case cases[] = {
         {"measured", {"--check", "--fs", "udf", "dvd-r"}, 1, {}},
@@ -180,6 +184,19 @@ TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
          {"--check", "--fs", "udf", "--charset", "cp932", "dvd-r"},
          0,
          {}},
+        {"with the recorded charset",
+         {"--fs", "udf", "dvd-r"},
+         0,
+         {"disc0.iso", "disc1.iso"},
+         "cp932\r\n",
+         "names in cp932, the charset the discs were sized for (.discdeal/charset)"},
+        {"an empty record", {"--check", "--fs", "udf", "dvd-r"}, 1, {}, ""},
+        {"another charset given",
+         {"--check", "--fs", "udf", "--charset", "utf-8", "dvd-r"},
+         1,
+         {},
+         "cp932\n",
+         "sized for cp932 (.discdeal/charset), building with utf-8 as told"},
     };
     for (const builder_case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -189,8 +206,13 @@ TEST_F(MkimagesE2e, ADiscTheBuilderRefusesIsNamedAndLeavesNoImage) {
         f.write("0/\x93\xfa\x96\x7b.txt", "Shift-JIS");
         f.write("1/plain.txt", "ascii");
         f.write("b2.bat", "");
+        if (c.recorded != nullptr) {
+            mkdir(f.at(".discdeal").c_str(), 0777);
+            f.write(".discdeal/charset", c.recorded);
+        }
         e2e::run_result r = mkimages(c.args, f);
         EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         if (c.status != 0) {
             EXPECT_NE(r.err.find("no image for disc(s): 0\n"), std::string::npos) << r.err;
         }
@@ -247,6 +269,69 @@ TEST_F(MkimagesE2e, BuildsTheLayoutTheChainSizedFor) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
         EXPECT_EQ(holds_udf(f.at("disc0.iso")), row.udf);
+    }
+}
+
+// A folder to split: an album of two discs, with the desktop's own files below it when
+// cluttered (a large one, one at each level, and a folder named like one).
+void make_album(const e2e::scratch_folder& f, bool cluttered) {
+    for (const char* folder : {"album", "album/sub"}) mkdir(f.at(folder).c_str(), 0777);
+    for (const char* name : {"a.jpg", "c.jpg", "d.jpg"})
+        f.write(std::string("album/") + name, std::string(40000, name[0]));
+    f.write("album/sub/b.jpg", std::string(5000, 'b'));
+    if (!cluttered)
+        return;
+    f.write("album/.DS_Store", std::string(50000, 'x'));
+    f.write("album/._a.jpg", "resource fork");
+    f.write("album/sub/Thumbs.db", std::string(9000, 't'));
+    f.write("album/sub/desktop.ini", "[.ShellClassInfo]");
+    mkdir(f.at("album/._folder").c_str(), 0777);
+    f.write("album/._folder/inside.jpg", std::string(3000, 'i'));
+}
+
+// The files the chain left out below the entries (.discdeal/exclude) stay off every image: a
+// cluttered folder measures and images as its clean twin, and each image checks clean, its
+// checksum list and catalog copy on it. A record with CR LF (all.bat's) reads the same.
+TEST_F(MkimagesE2e, LeavesOffTheFilesTheChainLeftOut) {
+    const struct {
+        const char* layout;
+        bool crlf;
+    } rows[] = {{"iso", false}, {"udf", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.layout);
+        e2e::scratch_folder clean, cluttered;
+        std::string measured[2], listings[2];
+        for (const e2e::scratch_folder* f : {&clean, &cluttered}) {
+            const bool with_clutter = f == &cluttered;
+            make_album(*f, with_clutter);
+            e2e::run_result r = e2e::run_program(
+                "all.sh", {"--fs", row.layout, "--split", "--catalog", "-s", "140000", "-t", "1"},
+                f->path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            if (row.crlf)
+                f->write(".discdeal/exclude", ".DS_Store\r\nThumbs.db\r\ndesktop.ini\r\n._*\r\n");
+            ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f->path()).status, 0);
+            r = e2e::run_program("catalog", {"make", "--label", "SET"}, f->path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_TRUE(f->exists("1"));
+            r = mkimages({"--check", "dvd-r"}, *f);
+            ASSERT_EQ(r.status, 0) << r.err;
+            measured[with_clutter] = r.out;
+            r = mkimages({"dvd-r"}, *f);
+            ASSERT_EQ(r.status, 0) << r.err;
+            for (const char* image : {"disc0.iso", "disc1.iso"}) {
+                listings[with_clutter] +=
+                    output_of("isoinfo -f -R -i '" + f->at(image) + "' | sort");
+                r = e2e::run_program("checkdisc.sh", {image}, f->path());
+                EXPECT_EQ(r.status, 0) << image << "\n" << r.out << r.err;
+            }
+        }
+        EXPECT_EQ(measured[1], measured[0]);
+        EXPECT_EQ(listings[1], listings[0]);
+        for (const char* name : {"/SHA256SUMS", "/SET.catalog.txt", "/album/sub/b.jpg"})
+            EXPECT_NE(listings[1].find(name), std::string::npos) << name << "\n" << listings[1];
+        for (const char* name : {".DS_Store", "._", "Thumbs.db", "desktop.ini"})
+            EXPECT_EQ(listings[1].find(name), std::string::npos) << name << "\n" << listings[1];
     }
 }
 
