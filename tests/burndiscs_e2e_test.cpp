@@ -211,6 +211,67 @@ TEST_F(BurndiscsE2e, RefusesWithoutWriting) {
 
 // The set's label: the one given, else the one catalog make kept, else catalog's default for
 // the folder; one that cannot be a volume label is refused before anything is written.
+// A folder to split: an album of two discs, with the desktop's own files below it when
+// cluttered (a large one, one at each level, and a folder named like one).
+void make_album(const e2e::scratch_folder& f, bool cluttered) {
+    for (const char* folder : {"album", "album/sub"}) mkdir(f.at(folder).c_str(), 0777);
+    for (const char* name : {"a.jpg", "c.jpg", "d.jpg"})
+        f.write(std::string("album/") + name, std::string(40000, name[0]));
+    f.write("album/sub/b.jpg", std::string(5000, 'b'));
+    if (!cluttered)
+        return;
+    f.write("album/.DS_Store", std::string(50000, 'x'));
+    f.write("album/._a.jpg", "resource fork");
+    f.write("album/sub/Thumbs.db", std::string(9000, 't'));
+    f.write("album/sub/desktop.ini", "[.ShellClassInfo]");
+    mkdir(f.at("album/._folder").c_str(), 0777);
+    f.write("album/._folder/inside.jpg", std::string(3000, 'i'));
+}
+
+// What the chain recorded is burnt as mkimages.sh images it: the files left out below the
+// entries (.discdeal/exclude) stay off every disc, which then reads back clean and as its clean
+// twin's; the names are written in the recorded charset (.discdeal/charset), or in a given one
+// with a word.
+TEST_F(BurndiscsE2e, BurnsWhatTheChainRecorded) {
+    e2e::scratch_folder clean, cluttered;
+    std::string listings[2];
+    for (const e2e::scratch_folder* f : {&clean, &cluttered}) {
+        const bool with_clutter = f == &cluttered;
+        make_album(*f, with_clutter);
+        e2e::run_result r = e2e::run_program("all.sh",
+                                             {"--fs", "iso", "--charset", "cp932", "--split",
+                                              "--catalog", "-s", "140000", "-t", "1"},
+                                             f->path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f->path()).status, 0);
+        r = e2e::run_program("catalog", {"make", "--label", "SET"}, f->path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = burn(*f, {});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("names in cp932, the charset the discs were sized for"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("character set is now assumed as: 'cp932'"), std::string::npos)
+            << r.err;
+        for (int disc : {0, 1})
+            listings[with_clutter] +=
+                output_of({"sh", "-c", "isoinfo -f -R -i \"$1\" | sort", "sh", drive_of(*f, disc)},
+                          f->path());
+    }
+    EXPECT_EQ(listings[1], listings[0]);
+    for (const char* name : {"/SHA256SUMS", "/SET.catalog.txt", "/album/sub/b.jpg"})
+        EXPECT_NE(listings[1].find(name), std::string::npos) << name << "\n" << listings[1];
+    for (const char* name : {".DS_Store", "._", "Thumbs.db", "desktop.ini"})
+        EXPECT_EQ(listings[1].find(name), std::string::npos) << name << "\n" << listings[1];
+
+    std::remove(drive_of(cluttered, 0).c_str());
+    e2e::run_result r = burn(cluttered, {"--disc", "0", "--again", "--charset", "utf-8"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("sized for cp932 (.discdeal/charset), writing them in utf-8 as told"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(BurndiscsE2e, TheVolumeLabelIsTheSetsLabel) {
     struct label_case {
         const char* title;
