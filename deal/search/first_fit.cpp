@@ -54,8 +54,7 @@ class least_totals {
         uint32_t wider = leaves == 0 ? 1 : 2 * leaves;
         ko_value_array<int64_t> totals;
         for (uint32_t p = 0; p < count; ++p) totals.append(tree[leaves + p]);
-        tree.clear();
-        for (uint32_t k = 0; k < 2 * wider; ++k) tree.append(INT64_MAX);
+        tree.fill(INT64_MAX, 2 * wider);
         leaves = wider;
         uint32_t known = count;
         count = 0;

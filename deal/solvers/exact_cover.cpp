@@ -182,8 +182,7 @@ class cover_search {
         }
         if (!found)
             return false;
-        out.disc_of.clear();
-        for (uint32_t i = 0; i < n; ++i) out.disc_of.append(none);
+        out.disc_of.fill(none, n);
         for (uint32_t d = 0; d < chosen.count(); ++d) {
             const uint32_t r = chosen[d];
             for (uint32_t m = sets.set_start[r]; m < sets.set_start[r + 1]; ++m)
@@ -429,7 +428,7 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     }
     if (total != ko_wide(discs) * capacity)
         return false;
-    for (uint32_t i = 0; i < count; ++i) out.order.append(i);
+    out.order.fill_counting(count);
     std::sort(&out.order[0], &out.order[0] + count, [sizes](uint32_t a, uint32_t b) {
         return sizes[a] != sizes[b] ? sizes[a] < sizes[b] : a < b;
     });

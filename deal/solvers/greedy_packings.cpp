@@ -35,7 +35,8 @@ class slack_search {
                 search(left, 1, room);
             out.disc_of[left[0]] = first_disc + discs;
             ko_value_array<uint8_t> taken;
-            for (uint32_t k = 0; k < left.count(); ++k) taken.append(k == 0 ? 1 : 0);
+            taken.fill(0, left.count());
+            taken[0] = 1;
             for (uint32_t k = 1; k < best.count(); ++k) {
                 taken[best[k]] = 1;
                 out.disc_of[left[best[k]]] = first_disc + discs;
@@ -133,13 +134,12 @@ class slack_search {
 bool first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order, int64_t capacity,
                     working_packing& out, const time_budget& time = time_budget()) {
     const uint32_t n = order.count();
-    out.disc_of.clear();
-    for (uint32_t i = 0; i < n; ++i) out.disc_of.append(0);
+    out.disc_of.fill(0, n);
     out.discs = 0;
     uint32_t leaves = 1;
     while (leaves < n) leaves *= 2;
     ko_value_array<int64_t> room;  // node k: the most room below it; leaves from `leaves`
-    for (uint32_t k = 0; k < 2 * leaves; ++k) room.append(capacity);
+    room.fill(capacity, 2 * leaves);
     for (uint32_t j = 0; j < n; ++j) {
         if (j % 65536 == 65535 && time.ended())
             return false;
@@ -161,7 +161,7 @@ bool first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order,
 
 void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     first_fit_over(sizes, order, capacity, out);
 }
 
@@ -170,7 +170,7 @@ bool first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, wo
     if (time.ended())
         return false;
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     if (n > 1 && !sort_within(&order[0], n, heavier_first{sizes}, time))
         return false;
     return first_fit_over(sizes, order, capacity, out, time);
@@ -179,11 +179,8 @@ bool first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, wo
 bool minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, const time_budget& time,
                        working_packing& out) {
     ko_value_array<uint32_t> left;
-    out.disc_of.clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        left.append(i);
-        out.disc_of.append(0);
-    }
+    left.fill_counting(n);
+    out.disc_of.fill(0, n);
     out.discs = 0;
     if (n == 0)
         return true;

@@ -19,7 +19,7 @@ ko_uwide ceil_div(ko_uwide a, ko_uwide b) {
 class sorted_sizes {
   public:
     sorted_sizes(const int64_t* sizes, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) values.append(sizes[i]);
+        values.assign(sizes, count);
         if (count > 0)
             std::sort(&values[0], &values[0] + count);
     }
@@ -453,13 +453,12 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
         after.clear();
         const uint32_t more = reduce(&next[0], next.count() - 1, capacity, after, round_steps,
                                      rounds_budget, items, time);
-        rest.clear();
         if (more == 0) {
-            for (uint32_t i = 1; i < next.count(); ++i) rest.append(next[i]);
+            rest.assign(&next[1], next.count() - 1);
             continue;
         }
         fixed += more;
-        for (uint32_t i = 0; i < after.count(); ++i) rest.append(after[i]);
+        rest = after;
         const uint32_t left = rest.count();
         best = std::max(best, fixed + (left == 0 ? 0 : l2_of_sorted(&rest[0], left, capacity)));
     }

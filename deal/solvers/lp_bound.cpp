@@ -118,8 +118,7 @@ struct pricing_search {
             const double with = value + y[r];
             if (with > best + tolerance) {
                 best = with;
-                best_set.clear();
-                for (uint32_t s = 0; s < stack.count(); ++s) best_set.append(stack[s]);
+                best_set = stack;
             }
             if (with > 1.0 + tolerance && found < found_per_pricing &&
                 pool_start->count() <= most_pooled) {
