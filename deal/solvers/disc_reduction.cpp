@@ -179,11 +179,11 @@ class reducer {
             singles.append(in_set{static_cast<uint64_t>(job.sizes[c[x]]), c[x], none});
         uint32_t kept = n < most_paired ? n : most_paired;
         for (uint32_t x = 0; x < kept; ++x) {
-            uint64_t wx = static_cast<uint64_t>(job.sizes[c[x]]);
+            uint64_t size_x = static_cast<uint64_t>(job.sizes[c[x]]);
             for (uint32_t y = x + 1; y < kept; ++y) {
-                uint64_t w = wx + static_cast<uint64_t>(job.sizes[c[y]]);
-                if (w <= static_cast<uint64_t>(job.capacity))
-                    pairs.append(in_set{w, c[x], c[y]});
+                uint64_t pair_size = size_x + static_cast<uint64_t>(job.sizes[c[y]]);
+                if (pair_size <= static_cast<uint64_t>(job.capacity))
+                    pairs.append(in_set{pair_size, c[x], c[y]});
             }
         }
         if (pairs.count() == 0)
@@ -248,13 +248,13 @@ class reducer {
                 if (!frozen(b.items[i]))
                     movable.append(b.items[i]);
             for (uint32_t x = 0; x < movable.count(); ++x) {
-                int64_t wx = job.sizes[movable[x]];
-                consider(best, d, room + wx, movable[x], none);
+                int64_t size_x = job.sizes[movable[x]];
+                consider(best, d, room + size_x, movable[x], none);
                 if (movable.count() > most_paired_on_disc)
                     continue;
                 for (uint32_t y = x + 1; y < movable.count(); ++y) {
-                    int64_t w = wx + job.sizes[movable[y]];
-                    consider(best, d, room + w, movable[x], movable[y]);
+                    int64_t pair_size = size_x + job.sizes[movable[y]];
+                    consider(best, d, room + pair_size, movable[x], movable[y]);
                 }
             }
         }
