@@ -50,6 +50,7 @@ TEST(folder_lock, every_step_refuses_while_another_holds_the_folder) {
         {"all.sh --fs bytes", "another chain runs in this folder"},
         {"all_cd80.sh", "another chain runs in this folder"},
         {"mkimages.sh --check dvd-r", "another chain runs in this folder"},
+        {"burndiscs.sh --yes", "another chain runs in this folder"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.step);
