@@ -220,7 +220,7 @@ class cover_search {
     // share the rest). A column is a group that some set holds.
     void build_links() {
         const uint32_t n = size.count();
-        for (uint32_t k = 0; k < n; ++k) column_of.append(none);
+        column_of.fill(none, n);
         position_of.append(none);  // the root
         uint32_t columns = 0;
         for (uint32_t m = 0; m < sets.set_items.count(); ++m) {
