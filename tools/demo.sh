@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-tools/setup.sh base
+tools/setup.sh base browser
 tools/build.sh build
 bin="$root/build/bin"
 capacity=4706054144  # deal's default: a DVD less the room its file system needs
