@@ -279,6 +279,13 @@ class ko_value_array {
         used = n;
     }
 
+    // Replaces the values by 0, 1, .., n - 1: the identity order that a sort then rearranges.
+    void fill_counting(uint32_t n) {
+        reserve(n);
+        for (uint32_t i = 0; i < n; ++i) items[i] = static_cast<T>(i);
+        used = n;
+    }
+
     // Replaces the values by the `n` values from `values`.
     void assign(const T* values, uint32_t n) {
         reserve(n);

@@ -145,8 +145,9 @@ TEST_F(KoArray, CopiesAreExactlyTheCountThenDouble) {
     EXPECT_EQ(v_copied[2], 2u);
 }
 
-// The whole-array writes of a value array: assignment, fill and assign replace every value, the
-// storage growing only when it must, and an array assigned from itself stays as it was.
+// The whole-array writes of a value array: assignment, fill, counting fill and assign replace
+// every value, the storage growing only when it must, and an array assigned from itself stays
+// as it was.
 TEST_F(KoArray, ValueArrayAssignFillAndCopyReplaceTheValues) {
     ko_value_array<uint32_t> v;
     v.fill(7, 5);
@@ -173,6 +174,9 @@ TEST_F(KoArray, ValueArrayAssignFillAndCopyReplaceTheValues) {
     EXPECT_EQ(other.count(), 0u);
     v.fill(3, 0);
     EXPECT_EQ(v.count(), 0u);
+    other.fill_counting(4);
+    EXPECT_EQ(other.count(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(other[i], i);
 }
 
 TEST_F(KoArray, CopiesAreDeep) {

@@ -37,8 +37,7 @@ template <class task_list>
 bool take_first_found(const task_list& tasks, uint32_t n, working_packing& p) {
     for (uint32_t w = 0; w < tasks.count(); ++w) {
         if (tasks[w].found) {
-            p.disc_of.clear();
-            for (uint32_t i = 0; i < n; ++i) p.disc_of.append(tasks[w].packed.disc_of[i]);
+            p.disc_of.assign(&tasks[w].packed.disc_of[0], n);
             p.discs = tasks[w].packed.discs;
             return true;
         }
@@ -165,15 +164,13 @@ void fill_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t
         }
         // A round the clock cut short may have filled nothing: the last round's packing stays.
         if (chosen != none_chosen) {
-            nearest.disc_of.clear();
             const working_packing& near = tasks[chosen].nearest;
-            for (uint32_t i = 0; i < n; ++i) nearest.disc_of.append(near.disc_of[i]);
+            nearest.disc_of.assign(&near.disc_of[0], n);
             nearest.discs = near.discs;
         }
     }
     if (nearest.discs != 0 && nearest.discs <= p.discs) {
-        p.disc_of.clear();
-        for (uint32_t i = 0; i < n; ++i) p.disc_of.append(nearest.disc_of[i]);
+        p.disc_of.assign(&nearest.disc_of[0], n);
         p.discs = nearest.discs;
     }
 }

@@ -23,7 +23,7 @@ uint64_t moves_for(uint32_t discs, uint32_t idle_rounds) {
 uint32_t shuffled_first_fit(const int64_t* sizes, uint32_t n, int64_t capacity, uint64_t seed,
                             ko_value_array<uint32_t>& disc_of) {
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     lcg64 draws(seed);
     for (uint32_t k = n; k > 1; --k) std::swap(order[k - 1], order[draws.below(k)]);
     ko_value_array<int64_t> shuffled;
@@ -76,7 +76,7 @@ void plan_part(const int64_t* sizes, const working_packing& p,
     const uint32_t emptiest = part_discs / 2;
     ko_value_array<uint32_t> chosen;
     ko_value_array<uint8_t> taken;
-    for (uint32_t d = 0; d < p.discs; ++d) taken.append(0);
+    taken.fill(0, p.discs);
     uint32_t items = 0;
     auto take = [&](uint32_t d) {
         taken[d] = 1;
@@ -109,23 +109,21 @@ void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<
                  ko_value_array<uint32_t>& members, ko_value_array<uint32_t>& by_load) {
     ko_value_array<uint32_t> counts;
     ko_value_array<int64_t> loads;
-    for (uint32_t d = 0; d <= p.discs; ++d) {
-        first.append(0);
-        counts.append(0);
-        loads.append(0);
-    }
+    first.fill(0, p.discs + 1);
+    counts.fill(0, p.discs + 1);
+    loads.fill(0, p.discs + 1);
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
         ++counts[p.disc_of[i]];
         loads[p.disc_of[i]] += sizes[i];
     }
     for (uint32_t d = 0; d < p.discs; ++d) first[d + 1] = first[d] + counts[d];
-    for (uint32_t i = 0; i < p.disc_of.count(); ++i) members.append(0);
+    members.fill(0, p.disc_of.count());
     for (uint32_t d = 0; d < p.discs; ++d) counts[d] = 0;
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
         uint32_t d = p.disc_of[i];
         members[first[d] + counts[d]++] = i;
     }
-    for (uint32_t d = 0; d < p.discs; ++d) by_load.append(d);
+    by_load.fill_counting(p.discs);
     std::sort(&by_load[0], &by_load[0] + p.discs, [&loads](uint32_t a, uint32_t b) {
         return loads[a] != loads[b] ? loads[a] < loads[b] : a < b;
     });
@@ -139,7 +137,7 @@ void merge_part(const round_job& job, working_packing& p) {
         p.disc_of[job.items[m]] = next + job.disc_of[m];
     next += job.result;
     ko_value_array<uint32_t> renumbered;
-    for (uint32_t d = 0; d < next; ++d) renumbered.append(0xFFFFFFFF);
+    renumbered.fill(0xFFFFFFFF, next);
     uint32_t discs = 0;
     for (uint32_t i = 0; i < p.disc_of.count(); ++i) {
         uint32_t& r = renumbered[p.disc_of[i]];
@@ -163,7 +161,7 @@ void plan_round(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bou
     for (uint32_t w = 0; w < round_jobs; ++w) {
         round_job job;
         if (whole) {
-            for (uint32_t i = 0; i < n; ++i) job.items.append(i);
+            job.items.fill_counting(n);
             job.sizes.assign(sizes, n);
             job.disc_of = p.disc_of;
             job.discs = p.discs;

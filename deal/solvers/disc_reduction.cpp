@@ -108,7 +108,7 @@ class reducer {
     // Holds the items of `k` discs drawn from the 2k emptiest.
     void take_apart(uint32_t k) {
         ko_value_array<uint32_t> order;
-        for (uint32_t d = 0; d < bins.count(); ++d) order.append(d);
+        order.fill_counting(bins.count());
         uint32_t* o = &order[0];
         std::sort(o, o + order.count(), [this](uint32_t a, uint32_t b) {
             return bins[a].load != bins[b].load ? bins[a].load < bins[b].load : a < b;
@@ -179,11 +179,11 @@ class reducer {
             singles.append(in_set{static_cast<uint64_t>(job.sizes[c[x]]), c[x], none});
         uint32_t kept = n < most_paired ? n : most_paired;
         for (uint32_t x = 0; x < kept; ++x) {
-            uint64_t wx = static_cast<uint64_t>(job.sizes[c[x]]);
+            uint64_t size_x = static_cast<uint64_t>(job.sizes[c[x]]);
             for (uint32_t y = x + 1; y < kept; ++y) {
-                uint64_t w = wx + static_cast<uint64_t>(job.sizes[c[y]]);
-                if (w <= static_cast<uint64_t>(job.capacity))
-                    pairs.append(in_set{w, c[x], c[y]});
+                uint64_t pair_size = size_x + static_cast<uint64_t>(job.sizes[c[y]]);
+                if (pair_size <= static_cast<uint64_t>(job.capacity))
+                    pairs.append(in_set{pair_size, c[x], c[y]});
             }
         }
         if (pairs.count() == 0)
@@ -248,13 +248,13 @@ class reducer {
                 if (!frozen(b.items[i]))
                     movable.append(b.items[i]);
             for (uint32_t x = 0; x < movable.count(); ++x) {
-                int64_t wx = job.sizes[movable[x]];
-                consider(best, d, room + wx, movable[x], none);
+                int64_t size_x = job.sizes[movable[x]];
+                consider(best, d, room + size_x, movable[x], none);
                 if (movable.count() > most_paired_on_disc)
                     continue;
                 for (uint32_t y = x + 1; y < movable.count(); ++y) {
-                    int64_t w = wx + job.sizes[movable[y]];
-                    consider(best, d, room + w, movable[x], movable[y]);
+                    int64_t pair_size = size_x + job.sizes[movable[y]];
+                    consider(best, d, room + pair_size, movable[x], movable[y]);
                 }
             }
         }
@@ -297,11 +297,9 @@ class reducer {
     }
 
     void refill(bin& b) {
-        pool.clear();
-        for (uint32_t i = 0; i < b.items.count(); ++i) pool.append(b.items[i]);
+        pool = b.items;
         const uint32_t own = pool.count();
-        candidates.clear();
-        for (uint32_t i = 0; i < held.count(); ++i) candidates.append(held[i]);
+        candidates = held;
         uint32_t kept = candidates.count() < most_paired ? candidates.count() : most_paired;
         if (kept == 0 || own > most_refilled)
             return;
@@ -335,8 +333,7 @@ class reducer {
     void fill_search(uint32_t from, int64_t load) {
         if (load > best_fill) {
             best_fill = load;
-            best_set.clear();
-            for (uint32_t k = 0; k < chosen_set.count(); ++k) best_set.append(chosen_set[k]);
+            best_set = chosen_set;
         }
         for (uint32_t k = from; k < pool.count(); ++k) {
             if (best_fill == job.capacity || fill_nodes == 0)
@@ -385,18 +382,17 @@ class reducer {
 bool split_onto_two(const int64_t* sizes, const ko_value_array<uint32_t>& items, int64_t capacity,
                     uint32_t node_limit, ko_value_array<uint8_t>& first) {
     const uint32_t n = items.count();
-    first.clear();
-    for (uint32_t i = 0; i < n; ++i) first.append(0);
+    first.fill(0, n);
     ko_wide total = 0;
     for (uint32_t i = 0; i < n; ++i) total += sizes[items[i]];
     if (total > ko_wide(2) * capacity)
         return false;
     if (total <= capacity) {
-        for (uint32_t i = 0; i < n; ++i) first[i] = 1;
+        first.fill(1, n);
         return true;
     }
     ko_value_array<uint32_t> order;  // positions in `items`, heaviest first
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     uint32_t* o = &order[0];
     std::sort(o, o + n, [&](uint32_t a, uint32_t b) {
         int64_t sa = sizes[items[a]], sb = sizes[items[b]];
@@ -405,12 +401,12 @@ bool split_onto_two(const int64_t* sizes, const ko_value_array<uint32_t>& items,
     ko_value_array<int64_t> s;  // sizes in that order
     for (uint32_t i = 0; i < n; ++i) s.append(sizes[items[o[i]]]);
     ko_value_array<ko_wide> suffix;
-    for (uint32_t i = 0; i <= n; ++i) suffix.append(0);
+    suffix.fill(0, n + 1);
     for (uint32_t i = n; i-- > 0;) suffix[i] = suffix[i + 1] + s[i];
     ko_value_array<uint8_t> take;
-    for (uint32_t i = 0; i < n; ++i) take.append(0);
+    take.fill(0, n);
     ko_value_array<uint32_t> identity;
-    for (uint32_t i = 0; i < n; ++i) identity.append(i);
+    identity.fill_counting(n);
     uint32_t nodes = node_limit;
     if (!split_search(&s[0], &identity[0], &suffix[0], n, 0, 0, total - capacity, capacity,
                       &take[0], nodes))

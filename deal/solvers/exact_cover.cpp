@@ -182,8 +182,7 @@ class cover_search {
         }
         if (!found)
             return false;
-        out.disc_of.clear();
-        for (uint32_t i = 0; i < n; ++i) out.disc_of.append(none);
+        out.disc_of.fill(none, n);
         for (uint32_t d = 0; d < chosen.count(); ++d) {
             const uint32_t r = chosen[d];
             for (uint32_t m = sets.set_start[r]; m < sets.set_start[r + 1]; ++m)
@@ -221,7 +220,7 @@ class cover_search {
     // share the rest). A column is a group that some set holds.
     void build_links() {
         const uint32_t n = size.count();
-        for (uint32_t k = 0; k < n; ++k) column_of.append(none);
+        column_of.fill(none, n);
         position_of.append(none);  // the root
         uint32_t columns = 0;
         for (uint32_t m = 0; m < sets.set_items.count(); ++m) {
@@ -429,7 +428,7 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     }
     if (total != ko_wide(discs) * capacity)
         return false;
-    for (uint32_t i = 0; i < count; ++i) out.order.append(i);
+    out.order.fill_counting(count);
     std::sort(&out.order[0], &out.order[0] + count, [sizes](uint32_t a, uint32_t b) {
         return sizes[a] != sizes[b] ? sizes[a] < sizes[b] : a < b;
     });

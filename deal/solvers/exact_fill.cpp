@@ -36,8 +36,7 @@ class filler {
                 complete_nearest(nearest);
             return false;
         }
-        out.disc_of.clear();
-        for (uint32_t i = 0; i < job.count; ++i) out.disc_of.append(0);
+        out.disc_of.fill(0, job.count);
         for (uint32_t k = 0; k < size.count(); ++k) out.disc_of[order[k]] = disc_at[k];
         out.discs = discs_made;
         return true;
@@ -54,7 +53,7 @@ class filler {
         working_packing packed;
         if (rest.count() > 0)
             first_fit_in_order(&rest[0], rest.count(), job.capacity, packed);
-        for (uint32_t i = 0; i < job.count; ++i) nearest.disc_of.append(0);
+        nearest.disc_of.fill(0, job.count);
         uint32_t r = 0;
         for (uint32_t k = 0; k < size.count(); ++k)
             nearest.disc_of[order[k]] =
@@ -95,8 +94,7 @@ class filler {
             ++discs_made;
             if (discs_made > deepest_count) {
                 deepest_count = discs_made;
-                deepest.clear();
-                for (uint32_t k = 0; k < disc_at.count(); ++k) deepest.append(disc_at[k]);
+                deepest = disc_at;
             }
             if (next_disc(spare - room))
                 return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "first_fit_tree.h"
 #include "timed_sort.h"
 
 namespace {
@@ -35,7 +36,8 @@ class slack_search {
                 search(left, 1, room);
             out.disc_of[left[0]] = first_disc + discs;
             ko_value_array<uint8_t> taken;
-            for (uint32_t k = 0; k < left.count(); ++k) taken.append(k == 0 ? 1 : 0);
+            taken.fill(0, left.count());
+            taken[0] = 1;
             for (uint32_t k = 1; k < best.count(); ++k) {
                 taken[best[k]] = 1;
                 out.disc_of[left[best[k]]] = first_disc + discs;
@@ -127,32 +129,25 @@ class slack_search {
     uint32_t depth = 0;  // most groups chosen besides the heaviest and the completion
 };
 
-// First fit over the items in `order`, with a tree of the discs' free room so that each item
-// finds the lowest disc with room in one descent.
+// First fit over the items in `order`, with a tree of the discs' totals so that each item
+// finds the lowest disc with room in one descent; n discs are always enough.
 // False when `time` ended it first (read every few thousand items).
 bool first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order, int64_t capacity,
                     working_packing& out, const time_budget& time = time_budget()) {
     const uint32_t n = order.count();
-    out.disc_of.clear();
-    for (uint32_t i = 0; i < n; ++i) out.disc_of.append(0);
+    out.disc_of.fill(0, n);
     out.discs = 0;
-    uint32_t leaves = 1;
-    while (leaves < n) leaves *= 2;
-    ko_value_array<int64_t> room;  // node k: the most room below it; leaves from `leaves`
-    for (uint32_t k = 0; k < 2 * leaves; ++k) room.append(capacity);
+    first_fit_tree totals;
+    totals.open_empty(n);
     for (uint32_t j = 0; j < n; ++j) {
         if (j % 65536 == 65535 && time.ended())
             return false;
         const uint32_t item = order[j];
-        uint32_t node = 1;
-        while (node < leaves) node = room[2 * node] >= sizes[item] ? 2 * node : 2 * node + 1;
-        const uint32_t d = node - leaves;
+        const uint32_t d = totals.first_at_most(capacity - sizes[item]);
         if (d + 1 > out.discs)
             out.discs = d + 1;
         out.disc_of[item] = d;
-        room[node] -= sizes[item];
-        for (node /= 2; node >= 1; node /= 2)
-            room[node] = std::max(room[2 * node], room[2 * node + 1]);
+        totals.set(d, totals.total_at(d) + sizes[item]);
     }
     return true;
 }
@@ -161,7 +156,7 @@ bool first_fit_over(const int64_t* sizes, const ko_value_array<uint32_t>& order,
 
 void first_fit_in_order(const int64_t* sizes, uint32_t n, int64_t capacity, working_packing& out) {
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     first_fit_over(sizes, order, capacity, out);
 }
 
@@ -170,7 +165,7 @@ bool first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, wo
     if (time.ended())
         return false;
     ko_value_array<uint32_t> order;
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     if (n > 1 && !sort_within(&order[0], n, heavier_first{sizes}, time))
         return false;
     return first_fit_over(sizes, order, capacity, out, time);
@@ -179,11 +174,8 @@ bool first_fit_decreasing(const int64_t* sizes, uint32_t n, int64_t capacity, wo
 bool minimum_bin_slack(const int64_t* sizes, uint32_t n, int64_t capacity, const time_budget& time,
                        working_packing& out) {
     ko_value_array<uint32_t> left;
-    out.disc_of.clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        left.append(i);
-        out.disc_of.append(0);
-    }
+    left.fill_counting(n);
+    out.disc_of.fill(0, n);
     out.discs = 0;
     if (n == 0)
         return true;

@@ -19,7 +19,7 @@ ko_uwide ceil_div(ko_uwide a, ko_uwide b) {
 class sorted_sizes {
   public:
     sorted_sizes(const int64_t* sizes, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) values.append(sizes[i]);
+        values.assign(sizes, count);
         if (count > 0)
             std::sort(&values[0], &values[0] + count);
     }
@@ -34,32 +34,32 @@ class sorted_sizes {
 // capacity / 2: between two of them the three sets stay the same. As K grows, the set of
 // items above capacity - K only grows and the set from K to capacity / 2 only shrinks, so
 // one pass moves both edges.
-uint32_t l2_of_sorted(const int64_t* w, uint32_t n, int64_t capacity) {
+uint32_t l2_of_sorted(const int64_t* size, uint32_t n, int64_t capacity) {
     if (n == 0)
         return 0;
     if (capacity == 0)
         return 1;
     const ko_uwide cap = static_cast<ko_uwide>(capacity);
     uint32_t half = 0;  // first item with 2w > capacity
-    while (half < n && w[half] <= capacity / 2) ++half;
+    while (half < n && size[half] <= capacity / 2) ++half;
     ko_uwide small_sum = 0;  // sum of the items from `low` to `half`
-    for (uint32_t i = 0; i < half; ++i) small_sum += static_cast<uint64_t>(w[i]);
+    for (uint32_t i = 0; i < half; ++i) small_sum += static_cast<uint64_t>(size[i]);
     uint32_t low = 0;         // first item >= K
     uint32_t high = n;        // first item > capacity - K
     ko_uwide middle_sum = 0;  // sum of the items from `half` to `high`
-    for (uint32_t i = half; i < n; ++i) middle_sum += static_cast<uint64_t>(w[i]);
+    for (uint32_t i = half; i < n; ++i) middle_sum += static_cast<uint64_t>(size[i]);
     uint32_t best = 1;
     for (uint32_t k = 0;; ++k) {
-        const int64_t split = k == 0 ? 0 : w[k - 1];
-        while (low < half && w[low] < split) small_sum -= static_cast<uint64_t>(w[low++]);
-        while (high > half && w[high - 1] > capacity - split)
-            middle_sum -= static_cast<uint64_t>(w[--high]);
+        const int64_t split = k == 0 ? 0 : size[k - 1];
+        while (low < half && size[low] < split) small_sum -= static_cast<uint64_t>(size[low++]);
+        while (high > half && size[high - 1] > capacity - split)
+            middle_sum -= static_cast<uint64_t>(size[--high]);
         const uint32_t alone = n - half;  // items above capacity / 2, one disc each
         const ko_uwide room = static_cast<ko_uwide>(high - half) * cap - middle_sum;
         const ko_uwide extra = small_sum > room ? ceil_div(small_sum - room, cap) : 0;
         best = std::max(best, static_cast<uint32_t>(alone + extra));
         // Skip to the next distinct size up to capacity / 2.
-        while (k < half && k > 0 && w[k] == w[k - 1]) ++k;
+        while (k < half && k > 0 && size[k] == size[k - 1]) ++k;
         if (k >= half)
             break;
     }
@@ -73,11 +73,11 @@ struct size_run {
 };
 
 // The distinct sizes of an ascending list with their counts, ascending.
-void gather_runs(const int64_t* w, uint32_t n, ko_value_array<size_run>& runs) {
+void gather_runs(const int64_t* size, uint32_t n, ko_value_array<size_run>& runs) {
     for (uint32_t i = 0; i < n;) {
         uint32_t j = i;
-        while (j < n && w[j] == w[i]) ++j;
-        runs.append({w[i], j - i});
+        while (j < n && size[j] == size[i]) ++j;
+        runs.append({size[i], j - i});
         i = j;
     }
 }
@@ -131,14 +131,14 @@ struct carlier_clautiaux_moukrim {
 // of items that count f move inwards only, so each run is valued at most twice.
 template <class F>
 uint32_t composed_bound(const ko_value_array<size_run>& runs, int64_t capacity, const F& f) {
-    const uint32_t d = runs.count();
+    const uint32_t distinct = runs.count();
     const ko_uwide full = f.full();
     if (full == 0)
         return 0;
     ko_uwide window = 0;
-    for (uint32_t r = 0; r < d; ++r) window += f(runs[r].size) * runs[r].count;
+    for (uint32_t r = 0; r < distinct; ++r) window += f(runs[r].size) * runs[r].count;
     ko_uwide above = 0;  // items above C - e
-    uint32_t lo = 0, hi = d;
+    uint32_t lo = 0, hi = distinct;
     ko_uwide best = 0;
     for (uint32_t next = 0;;) {
         const int64_t e = next == 0 ? 0 : runs[next - 1].size;
@@ -152,7 +152,7 @@ uint32_t composed_bound(const ko_value_array<size_run>& runs, int64_t capacity, 
             above += runs[hi].count;
         }
         best = std::max(best, ceil_div(above * full + window, full));
-        if (next >= d || runs[next].size > capacity / 2)
+        if (next >= distinct || runs[next].size > capacity / 2)
             break;
         ++next;
     }
@@ -168,11 +168,11 @@ constexpr uint64_t most_fekete_schepers = 24;
 // Moukrim functions for lambdas drawn evenly from the sizes up to half, each composed with the
 // Martello-Toth function, within dual_budget.
 uint32_t dual_feasible_bound(const ko_value_array<size_run>& runs, int64_t capacity) {
-    const uint32_t d = runs.count();
-    if (d == 0 || capacity == 0)
+    const uint32_t distinct = runs.count();
+    if (distinct == 0 || capacity == 0)
         return 0;
     const uint64_t cap = static_cast<uint64_t>(capacity);
-    uint64_t functions = std::max<uint64_t>(2, dual_budget / (2 * uint64_t(d)));
+    uint64_t functions = std::max<uint64_t>(2, dual_budget / (2 * uint64_t(distinct)));
     uint32_t best = 0;
     const uint64_t fs = std::min(most_fekete_schepers, (functions + 1) / 2);
     for (uint64_t k = 1; k <= fs; ++k)
@@ -180,8 +180,8 @@ uint32_t dual_feasible_bound(const ko_value_array<size_run>& runs, int64_t capac
     functions -= fs;
     uint32_t small = 0;  // runs of sizes from 1 to C / 2
     uint32_t first = 0;
-    while (first < d && runs[first].size == 0) ++first;
-    while (first + small < d && runs[first + small].size <= capacity / 2) ++small;
+    while (first < distinct && runs[first].size == 0) ++first;
+    while (first + small < distinct && runs[first + small].size <= capacity / 2) ++small;
     const uint64_t lambdas = std::min<uint64_t>(functions, small);
     for (uint64_t i = 0; i < lambdas; ++i) {
         const uint64_t lambda = static_cast<uint64_t>(runs[first + i * small / lambdas].size);
@@ -192,10 +192,10 @@ uint32_t dual_feasible_bound(const ko_value_array<size_run>& runs, int64_t capac
 }
 
 // L2 and the dual feasible bounds of an ascending list.
-uint32_t no_reduction_bound(const int64_t* w, uint32_t n, int64_t capacity) {
+uint32_t no_reduction_bound(const int64_t* size, uint32_t n, int64_t capacity) {
     ko_value_array<size_run> runs;
-    gather_runs(w, n, runs);
-    return std::max(l2_of_sorted(w, n, capacity), dual_feasible_bound(runs, capacity));
+    gather_runs(size, n, runs);
+    return std::max(l2_of_sorted(size, n, capacity), dual_feasible_bound(runs, capacity));
 }
 
 // The items still in play during the reduction, over positions 1 .. n of an ascending list:
@@ -244,19 +244,25 @@ constexpr uint64_t rounds_budget = 400000;
 // still in play: nothing else fits beside j (j alone); at most one item fits, or the largest
 // that fits (star) fills the disc exactly, or no pair that fits weighs more than star (j and
 // star); only pairs fit and the heaviest pair holds an item as heavy as star and dominates
-// the others (j and that pair). Items of size 0 fit anywhere and are left out. w is ascending,
-// positions 1 .. n (w[0] unused). Counts its steps on `steps`, stopping where they reach
-// `budget`; `items` is its scratch storage.
+// the others (j and that pair). Items of size 0 fit anywhere and are left out. `size` is
+// ascending, positions 1 .. n (size[0] unused). Counts its steps on `steps`, stopping where they
+// reach `budget`; `items` is its scratch storage.
 class reduction {
   public:
-    reduction(const int64_t* w, uint32_t n, int64_t capacity, uint64_t& steps, uint64_t budget,
+    reduction(const int64_t* size, uint32_t n, int64_t capacity, uint64_t& steps, uint64_t budget,
               live_items& items, const time_budget& time)
-        : w(w), n(n), capacity(capacity), steps(steps), budget(budget), items(items), time(time) {}
+        : size(size),
+          n(n),
+          capacity(capacity),
+          steps(steps),
+          budget(budget),
+          items(items),
+          time(time) {}
 
     // Fills `rest` with the items left, ascending, and returns the discs fixed.
     uint32_t run(ko_value_array<int64_t>& rest) {
         items.reset(n);
-        for (uint32_t i = 1; i <= n && w[i] == 0; ++i) items.take_out(i);
+        for (uint32_t i = 1; i <= n && size[i] == 0; ++i) items.take_out(i);
         for (j = n; j >= 1 && steps < budget; --j) {
             if (!items.live(j))
                 continue;
@@ -269,7 +275,7 @@ class reduction {
         }
         for (uint32_t i = 1; i <= n; ++i)
             if (items.live(i))
-                rest.append(w[i]);
+                rest.append(size[i]);
         return fixed;
     }
 
@@ -282,7 +288,7 @@ class reduction {
 
     // Items of size <= v, i.e. the last such position.
     uint32_t count_at_most(int64_t v) const {
-        return static_cast<uint32_t>(std::upper_bound(w + 1, w + n + 1, v) - (w + 1));
+        return static_cast<uint32_t>(std::upper_bound(size + 1, size + n + 1, v) - (size + 1));
     }
     // The next live item from i on, j left out.
     uint32_t above(uint32_t i) {
@@ -301,22 +307,22 @@ class reduction {
 
     // The cases for item j; false when the steps ran out.
     bool reduce_item() {
-        room = capacity - w[j];
+        room = capacity - size[j];
         const uint32_t s1 = above(1);
-        if (s1 > n || w[s1] > room) {
+        if (s1 > n || size[s1] > room) {
             items.take_out(j);
             ++fixed;
             return true;
         }
         const uint32_t s2 = above(s1 + 1);
         const uint32_t star = below(count_at_most(room));  // the largest that fits beside j
-        const bool two_fit = s2 <= n && w[s1] <= room - w[s2];
-        if (!two_fit || w[star] == room) {
+        const bool two_fit = s2 <= n && size[s1] <= room - size[s2];
+        if (!two_fit || size[star] == room) {
             fix({j, star});
             return true;
         }
         const uint32_t s3 = above(s2 + 1);
-        if (s3 <= n && w[s1] <= room - w[s2] - w[s3])
+        if (s3 <= n && size[s1] <= room - size[s2] - size[s3])
             return true;  // three or more fit: not tried
         return reduce_by_pairs(star);
     }
@@ -329,40 +335,40 @@ class reduction {
         pair heaviest;
         if (!heaviest_pair(-1, heaviest))
             return false;
-        if (heaviest.sum <= w[star]) {
+        if (heaviest.sum <= size[star]) {
             fix({j, star});  // every pair fits where star does
             return true;
         }
-        const bool a_heavier = w[heaviest.a] >= w[heaviest.b];
+        const bool a_heavier = size[heaviest.a] >= size[heaviest.b];
         const uint32_t heavy = a_heavier ? heaviest.a : heaviest.b;
         const uint32_t light = a_heavier ? heaviest.b : heaviest.a;
-        if (w[heavy] != w[star])
+        if (size[heavy] != size[star])
             return true;
         pair heavier;
-        if (!heaviest_pair(w[light], heavier))
+        if (!heaviest_pair(size[light], heavier))
             return false;
-        if (heavier.sum <= w[heavy])
+        if (heavier.sum <= size[heavy])
             fix({j, heavy, light});
         return true;
     }
 
     // The heaviest pair beside j of items that both weigh more than `lighter`, by the smaller
-    // a of each (2 w[a] <= room) and its heaviest partner b. False when the steps ran out.
+    // a of each (2 * size[a] <= room) and its heaviest partner b. False when the steps ran out.
     bool heaviest_pair(int64_t lighter, pair& found) {
         uint32_t a = above(lighter < 0 ? 1 : count_at_most(lighter) + 1);
-        for (; a <= n && w[a] <= room - w[a]; a = above(a + 1)) {
+        for (; a <= n && size[a] <= room - size[a]; a = above(a + 1)) {
             if (++steps >= budget || (steps % 4096 == 0 && time.ended()))
                 return false;
-            uint32_t b = below(count_at_most(room - w[a]));
+            uint32_t b = below(count_at_most(room - size[a]));
             if (b == a)
                 b = below(a - 1);
-            if (b != 0 && w[b] > lighter && w[a] + w[b] > found.sum)
-                found = {w[a] + w[b], a, b};
+            if (b != 0 && size[b] > lighter && size[a] + size[b] > found.sum)
+                found = {size[a] + size[b], a, b};
         }
         return true;
     }
 
-    const int64_t* w;
+    const int64_t* size;
     const uint32_t n;
     const int64_t capacity;
     uint64_t& steps;
@@ -374,9 +380,9 @@ class reduction {
     int64_t room = 0;  // what a disc holds beside it
 };
 
-uint32_t reduce(const int64_t* w, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
+uint32_t reduce(const int64_t* size, uint32_t n, int64_t capacity, ko_value_array<int64_t>& rest,
                 uint64_t& steps, uint64_t budget, live_items& items, const time_budget& time) {
-    reduction r(w, n, capacity, steps, budget, items, time);
+    reduction r(size, n, capacity, steps, budget, items, time);
     return r.run(rest);
 }
 
@@ -422,17 +428,17 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
     ko_value_array<int64_t> sorted;  // positions 1 .. count, as the reduction reads them
     sorted.append(0);
     for (uint32_t i = 0; i < count; ++i) sorted.append(sizes[i]);
-    int64_t* w = &sorted[0];
+    int64_t* size = &sorted[0];
     const uint32_t l1 = bound_l1(sizes, count, capacity);
-    if (!sort_within(w + 1, count, std::less<int64_t>(), time))
+    if (!sort_within(size + 1, count, std::less<int64_t>(), time))
         return l1;
-    uint32_t best = std::max(l1, no_reduction_bound(w + 1, count, capacity));
+    uint32_t best = std::max(l1, no_reduction_bound(size + 1, count, capacity));
     ko_value_array<int64_t> rest;
     uint64_t steps = 0;
     live_items items;
     if (time.ended())
         return best;
-    uint32_t fixed = reduce(w, count, capacity, rest, steps, reduction_budget, items, time);
+    uint32_t fixed = reduce(size, count, capacity, rest, steps, reduction_budget, items, time);
     if (fixed > 0) {
         const uint32_t left = rest.count();
         best =
@@ -453,13 +459,12 @@ uint32_t best_lower_bound(const int64_t* sizes, uint32_t count, int64_t capacity
         after.clear();
         const uint32_t more = reduce(&next[0], next.count() - 1, capacity, after, round_steps,
                                      rounds_budget, items, time);
-        rest.clear();
         if (more == 0) {
-            for (uint32_t i = 1; i < next.count(); ++i) rest.append(next[i]);
+            rest.assign(&next[1], next.count() - 1);
             continue;
         }
         fixed += more;
-        for (uint32_t i = 0; i < after.count(); ++i) rest.append(after[i]);
+        rest = after;
         const uint32_t left = rest.count();
         best = std::max(best, fixed + (left == 0 ? 0 : l2_of_sorted(&rest[0], left, capacity)));
     }

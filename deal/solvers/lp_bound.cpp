@@ -36,7 +36,7 @@ struct dense_row {
 // From each position of `order` on: the largest dual and the smallest size, which bound the
 // groups the room still takes and what they weigh.
 template <class dual>
-void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, const int64_t* w,
+void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, const int64_t* size,
                       ko_value_array<dual>& most_dual, ko_value_array<int64_t>& least_size) {
     most_dual.clear();
     least_size.clear();
@@ -48,7 +48,7 @@ void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, cons
         const uint32_t r = order[j];
         const bool last = j + 1 == order.count();
         most_dual[j] = last ? y[r] : std::max(y[r], most_dual[j + 1]);
-        least_size[j] = last ? w[r] : std::min(w[r], least_size[j + 1]);
+        least_size[j] = last ? size[r] : std::min(size[r], least_size[j + 1]);
     }
 }
 
@@ -56,8 +56,8 @@ void bounds_from_each(const ko_value_array<uint32_t>& order, const dual* y, cons
 // falling dual per byte, which stops at a size whose ratio cannot lift the rest of the disc
 // above the best set. Only sets above 1 are sought: a pricing that finds none proves 1.
 struct pricing_search {
-    const int64_t* w;
-    const uint32_t* d;
+    const int64_t* size;
+    const uint32_t* demand;
     const double* y;
     ko_value_array<uint32_t> order;
     ko_value_array<double> ratio;
@@ -84,14 +84,14 @@ struct pricing_search {
                 order.append(r);
         if (order.count() != 0) {
             std::sort(&order[0], &order[0] + order.count(), [this](uint32_t a, uint32_t b) {
-                const double ra = y[a] / static_cast<double>(w[a]);
-                const double rb = y[b] / static_cast<double>(w[b]);
+                const double ra = y[a] / static_cast<double>(size[a]);
+                const double rb = y[b] / static_cast<double>(size[b]);
                 return ra != rb ? ra > rb : a < b;
             });
         }
         for (uint32_t j = 0; j < order.count(); ++j)
-            ratio.append(y[order[j]] / static_cast<double>(w[order[j]]));
-        bounds_from_each(order, y, w, most_dual, least_size);
+            ratio.append(y[order[j]] / static_cast<double>(size[order[j]]));
+        bounds_from_each(order, y, size, most_dual, least_size);
         best = 1.0;
         best_set.clear();
         stack.clear();
@@ -111,15 +111,14 @@ struct pricing_search {
                 return;
             }
             const uint32_t r = order[j];
-            if (w[r] > room)
+            if (size[r] > room)
                 continue;
             stack.append(static_cast<uint16_t>(r));
             ++taken[r];
             const double with = value + y[r];
             if (with > best + tolerance) {
                 best = with;
-                best_set.clear();
-                for (uint32_t s = 0; s < stack.count(); ++s) best_set.append(stack[s]);
+                best_set = stack;
             }
             if (with > 1.0 + tolerance && found < found_per_pricing &&
                 pool_start->count() <= most_pooled) {
@@ -127,7 +126,7 @@ struct pricing_search {
                 for (uint32_t s = 0; s < stack.count(); ++s) pool_rows->append(stack[s]);
                 pool_start->append(pool_rows->count());
             }
-            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            search(taken[r] < demand[r] ? j : j + 1, room - size[r], with);
             --taken[r];
             stack.remove_at(stack.count() - 1);
             if (out_of_steps)
@@ -139,8 +138,8 @@ struct pricing_search {
 // The same search in integers, for the proof: the most weight of y one disc holds (at least
 // dual_scale).
 struct proof_search {
-    const int64_t* w;
-    const uint32_t* d;
+    const int64_t* size;
+    const uint32_t* demand;
     const int64_t* y;
     ko_value_array<uint32_t> order;
     ko_value_array<int64_t> most_dual;
@@ -154,22 +153,22 @@ struct proof_search {
     void search(uint32_t from, int64_t room, ko_wide value) {
         for (uint32_t j = from; j < order.count(); ++j) {
             const uint32_t r = order[j];
-            // No set of the sizes from here on weighs more than room * y / w, nor more than
+            // No set of the sizes from here on weighs more than room * y / size, nor more than
             // the most of them the room takes, each of the largest dual among them.
-            if (ko_wide(room) * y[r] <= (best - value) * w[r] ||
+            if (ko_wide(room) * y[r] <= (best - value) * size[r] ||
                 ko_wide(room / least_size[j]) * most_dual[j] <= best - value)
                 return;
             if (++steps > step_limit) {
                 out_of_steps = true;
                 return;
             }
-            if (w[r] > room)
+            if (size[r] > room)
                 continue;
             ++taken[r];
             const ko_wide with = value + y[r];
             if (with > best)
                 best = with;
-            search(taken[r] < d[r] ? j : j + 1, room - w[r], with);
+            search(taken[r] < demand[r] ? j : j + 1, room - size[r], with);
             --taken[r];
             if (out_of_steps)
                 return;
@@ -188,9 +187,9 @@ struct basis_columns {
 };
 
 // Inverts the basis afresh into `inverse` (Gauss and Jordan in place, the largest pivot of each
-// column first) and recomputes the primal values `x` from the demands `d`. False when the basis
+// column first) and recomputes the primal values `x` from the demands. False when the basis
 // is numerically singular.
-bool refactor(const basis_columns& basis, const uint32_t* d, uint32_t m,
+bool refactor(const basis_columns& basis, const uint32_t* demand, uint32_t m,
               ko_array<dense_row>& inverse, ko_value_array<double>& x,
               ko_value_array<uint32_t>& swaps) {
     for (uint32_t r = 0; r < m; ++r)
@@ -237,47 +236,47 @@ bool refactor(const basis_columns& basis, const uint32_t* d, uint32_t m,
     }
     for (uint32_t j = 0; j < m; ++j) {
         double v = 0;
-        for (uint32_t c = 0; c < m; ++c) v += inverse[j].v[c] * d[c];
+        for (uint32_t c = 0; c < m; ++c) v += inverse[j].v[c] * demand[c];
         x[j] = std::max(v, 0.0);
     }
     return true;
 }
 
-uint32_t proven_by(const int64_t* w, const uint32_t* d, const double* y, uint32_t m,
+uint32_t proven_by(const int64_t* size, const uint32_t* demand, const double* y, uint32_t m,
                    int64_t capacity, ko_value_array<int64_t>& scaled) {
     scaled.clear();
     for (uint32_t r = 0; r < m; ++r) {
         const double v = std::min(std::max(y[r], 0.0), 1.0);
         scaled.append(static_cast<int64_t>(v * static_cast<double>(dual_scale)));
     }
-    return farley_bound(w, d, &scaled[0], m, capacity, proof_steps);
+    return farley_bound(size, demand, &scaled[0], m, capacity, proof_steps);
 }
 
 }  // namespace
 
-uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uint32_t sizes,
+uint32_t farley_bound(const int64_t* size, const uint32_t* demand, const int64_t* y, uint32_t m,
                       int64_t capacity, uint64_t step_limit) {
     proof_search s;
-    s.w = w;
-    s.d = d;
+    s.size = size;
+    s.demand = demand;
     s.y = y;
     s.step_limit = step_limit;
     ko_wide total = 0;
-    for (uint32_t r = 0; r < sizes; ++r) {
+    for (uint32_t r = 0; r < m; ++r) {
         s.taken.append(0);
         if (y[r] > 0) {
             s.order.append(r);
-            total += ko_wide(d[r]) * y[r];
+            total += ko_wide(demand[r]) * y[r];
         }
     }
     if (s.order.count() == 0)
         return 0;
-    std::sort(&s.order[0], &s.order[0] + s.order.count(), [w, y](uint32_t a, uint32_t b) {
-        const ko_wide left = ko_wide(y[a]) * w[b];
-        const ko_wide right = ko_wide(y[b]) * w[a];
+    std::sort(&s.order[0], &s.order[0] + s.order.count(), [size, y](uint32_t a, uint32_t b) {
+        const ko_wide left = ko_wide(y[a]) * size[b];
+        const ko_wide right = ko_wide(y[b]) * size[a];
         return left != right ? left > right : a < b;
     });
-    bounds_from_each(s.order, y, w, s.most_dual, s.least_size);
+    bounds_from_each(s.order, y, size, s.most_dual, s.least_size);
     s.search(0, capacity, 0);
     if (s.out_of_steps)
         return 0;
@@ -330,11 +329,11 @@ class column_generation {
             return false;
         std::sort(&sorted[0], &sorted[0] + sorted.count());
         for (uint32_t i = 0; i < sorted.count(); ++i) {
-            if (w_all.count() != 0 && w_all[w_all.count() - 1] == sorted[i]) {
-                ++d_all[d_all.count() - 1];
+            if (size_all.count() != 0 && size_all[size_all.count() - 1] == sorted[i]) {
+                ++demand_all[demand_all.count() - 1];
             } else {
-                w_all.append(sorted[i]);
-                d_all.append(1);
+                size_all.append(sorted[i]);
+                demand_all.append(1);
             }
         }
         return true;
@@ -346,30 +345,30 @@ class column_generation {
     void round_into_classes() {
         const uint32_t classes =
             std::min<uint32_t>(std::max<uint32_t>(job.most_sizes, 1), UINT16_MAX);
-        const uint64_t distinct = w_all.count();
+        const uint64_t distinct = size_all.count();
         for (uint32_t k = 0; k < distinct; ++k) {
             const uint64_t class_of = uint64_t(k) * classes / distinct;
             if (k != 0 && class_of == uint64_t(k - 1) * classes / distinct) {
-                d_rounded[d_rounded.count() - 1] += d_all[k];
+                demand_rounded[demand_rounded.count() - 1] += demand_all[k];
             } else {
-                w_rounded.append(w_all[k]);
-                d_rounded.append(d_all[k]);
+                size_rounded.append(size_all[k]);
+                demand_rounded.append(demand_all[k]);
             }
         }
-        m = w_rounded.count();
-        w = &w_rounded[0];
-        d = &d_rounded[0];
+        m = size_rounded.count();
+        size = &size_rounded[0];
+        demand = &demand_rounded[0];
     }
 
     // The first basis: for each size, the set of as many of its groups as a disc takes.
     void first_basis() {
         inverse.resize(m);
         for (uint32_t r = 0; r < m; ++r) {
-            const int64_t fit = capacity / w[r];
-            const int64_t copies = fit < d[r] ? fit : d[r];
+            const int64_t fit = capacity / size[r];
+            const int64_t copies = fit < demand[r] ? fit : demand[r];
             const double k = static_cast<double>(copies);
             for (uint32_t c = 0; c < m; ++c) inverse[r].v.append(c == r ? 1.0 / k : 0.0);
-            x.append(d[r] / k);
+            x.append(demand[r] / k);
             y.append(1.0 / k);
             u.append(0.0);
             is_set.append(1);
@@ -379,8 +378,8 @@ class column_generation {
             basis.exchange.append(0);
         }
         pool_start.append(0);
-        pricing.w = w;
-        pricing.d = d;
+        pricing.size = size;
+        pricing.demand = demand;
         pricing.y = &y[0];
         pricing.pool_rows = &pool_rows;
         pricing.pool_start = &pool_start;
@@ -411,7 +410,7 @@ class column_generation {
         if (pricing.out_of_steps)
             return false;
         double weight = 0;
-        for (uint32_t r = 0; r < m; ++r) weight += d[r] * std::max(duals[r], 0.0);
+        for (uint32_t r = 0; r < m; ++r) weight += demand[r] * std::max(duals[r], 0.0);
         const double lower = weight / pricing.best;
         if (lower > best_lower) {
             best_lower = lower;
@@ -419,7 +418,7 @@ class column_generation {
             centred = true;
         }
         if (lower - 1e-7 > certified) {
-            const uint32_t shown = proven_by(w, d, duals, m, capacity, scaled);
+            const uint32_t shown = proven_by(size, demand, duals, m, capacity, scaled);
             certified = std::max(certified, shown);
         }
         return true;
@@ -572,7 +571,7 @@ class column_generation {
     bool numeric_upkeep(uint32_t leaving, double reduced) {
         const bool refactored = pivots % (refactor_orders * m) == 0;
         if (refactored) {
-            if (!refactor(basis, d, m, inverse, x, swaps))
+            if (!refactor(basis, demand, m, inverse, x, swaps))
                 return false;
             work += uint64_t(m) * m * m;
         }
@@ -593,14 +592,14 @@ class column_generation {
 
     const lp_bound_job& job;
     const int64_t capacity;
-    uint32_t certified;             // the best bound proven in integers
-    ko_value_array<int64_t> w_all;  // the distinct sizes, rising
-    ko_value_array<uint32_t> d_all;
-    ko_value_array<int64_t> w_rounded;  // the rows: the smallest size of each class
-    ko_value_array<uint32_t> d_rounded;
+    uint32_t certified;                // the best bound proven in integers
+    ko_value_array<int64_t> size_all;  // the distinct sizes, rising
+    ko_value_array<uint32_t> demand_all;
+    ko_value_array<int64_t> size_rounded;  // the rows: the smallest size of each class
+    ko_value_array<uint32_t> demand_rounded;
     uint32_t m = 0;  // rows
-    const int64_t* w = nullptr;
-    const uint32_t* d = nullptr;
+    const int64_t* size = nullptr;
+    const uint32_t* demand = nullptr;
     ko_array<dense_row> inverse;
     ko_value_array<double> x, y, u;  // primal values, duals, the transformed entering column
     ko_value_array<uint8_t> is_set;  // a set in the basis, else a surplus or an exchange

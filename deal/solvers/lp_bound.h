@@ -37,9 +37,9 @@ struct lp_bound_job {
 // out.
 uint32_t lp_lower_bound(const lp_bound_job& job);
 
-// The bound that duals `y` (one per size, each from 0 to 2^40) prove for groups of sizes `w`
-// (rising, each above a sixteenth of the capacity and at most the capacity) taken `d` times:
-// ceil(sum d y / Z), Z the most weight of y one disc holds or 2^40 (a dual of 1) if that is
-// more; 0 when the search for Z passes `step_limit` steps. Exact in integers.
-uint32_t farley_bound(const int64_t* w, const uint32_t* d, const int64_t* y, uint32_t sizes,
+// The bound that duals `y` (one per size, each from 0 to 2^40) prove for groups of the `m` sizes
+// `size` (rising, each above a sixteenth of the capacity and at most the capacity) taken `demand`
+// times: ceil(sum demand * y / Z), Z the most weight of y one disc holds or 2^40 (a dual of 1) if
+// that is more; 0 when the search for Z passes `step_limit` steps. Exact in integers.
+uint32_t farley_bound(const int64_t* size, const uint32_t* demand, const int64_t* y, uint32_t m,
                       int64_t capacity, uint64_t step_limit);

@@ -29,8 +29,8 @@ uint32_t relaxation(const sizes& s, int64_t capacity, uint32_t known, uint32_t p
 
 struct farley_case {
     const char* what;
-    sizes w;
-    std::vector<uint32_t> d;
+    sizes row_size;
+    std::vector<uint32_t> demand;
     sizes y;
     int64_t capacity;
     uint32_t bound;
@@ -44,9 +44,9 @@ class farley_known : public ::testing::TestWithParam<farley_case> {};
 
 TEST_P(farley_known, GivesTheValue) {
     const farley_case& k = GetParam();
-    EXPECT_EQ(
-        farley_bound(k.w.data(), k.d.data(), k.y.data(), uint32_t(k.w.size()), k.capacity, 1000000),
-        k.bound);
+    EXPECT_EQ(farley_bound(k.row_size.data(), k.demand.data(), k.y.data(),
+                           uint32_t(k.row_size.size()), k.capacity, 1000000),
+              k.bound);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         farley_case{"DVD pieces", {dvd / 5 + 1}, {9}, {one}, dvd, 3}));
 
 TEST(lp_bound, TheProofGivesUpPastItsSteps) {
-    const sizes w = {20, 21, 22, 23, 24, 25};
-    const std::vector<uint32_t> d = {3, 3, 3, 3, 3, 3};
+    const sizes row_size = {20, 21, 22, 23, 24, 25};
+    const std::vector<uint32_t> demand = {3, 3, 3, 3, 3, 3};
     const sizes y = {one / 3, one / 3, one / 3, one / 3, one / 3, one / 3};
-    EXPECT_EQ(farley_bound(w.data(), d.data(), y.data(), 6, 100, 2), 0u);
-    EXPECT_EQ(farley_bound(w.data(), d.data(), y.data(), 6, 100, 1000000), 5u);
+    EXPECT_EQ(farley_bound(row_size.data(), demand.data(), y.data(), 6, 100, 2), 0u);
+    EXPECT_EQ(farley_bound(row_size.data(), demand.data(), y.data(), 6, 100, 1000000), 5u);
 }
 
 // The relaxation where the combinatorial bounds stop short; the known bound and the discs of a

@@ -123,7 +123,7 @@ class overfill_searcher {
         }
         sort_heaviest_first(s, &order[0], n);
         discs.resize(job.discs);
-        for (uint32_t d = 0; d < job.discs; ++d) load.append(0);
+        load.fill(0, job.discs);
         for (uint32_t k = 0; k < n; ++k) {
             const uint32_t i = order[k];
             uint32_t fit = none, least = 0;
@@ -198,8 +198,7 @@ class overfill_searcher {
 
     // The packing found, its empty discs left out.
     void compact(working_packing& out) const {
-        out.disc_of.clear();
-        for (uint32_t i = 0; i < job.count; ++i) out.disc_of.append(0);
+        out.disc_of.fill(0, job.count);
         out.discs = 0;
         for (uint32_t d = 0; d < job.discs; ++d) {
             const ko_value_array<uint32_t>& items = discs[d].items;

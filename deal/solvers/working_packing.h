@@ -33,8 +33,7 @@ inline void sort_heaviest_first(const int64_t* sizes, uint32_t* order, uint32_t 
 // The indices 0 .. n - 1 into `sizes`, heaviest first.
 inline void heaviest_first_order(const int64_t* sizes, uint32_t n,
                                  ko_value_array<uint32_t>& order) {
-    order.clear();
-    for (uint32_t i = 0; i < n; ++i) order.append(i);
+    order.fill_counting(n);
     if (n > 1)
         sort_heaviest_first(sizes, &order[0], n);
 }
