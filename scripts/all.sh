@@ -31,36 +31,10 @@ set -eu
 me=all.sh
 version='@PROJECT_VERSION@'
 bin=$(cd "$(dirname "$0")" && pwd)
-
-# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
-# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
-# run under it instead of refusing. They, and a chain script started by this one, take the
-# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
-# lock file cannot be made (a full disk), the folder itself is locked in its stead.
-take_folder_lock() {
-  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
-    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
-    flock -n 9 2>/dev/null; then
-    return 0
-  fi
-  mkdir -p .discdeal 2>/dev/null || :
-  if (: >>.discdeal/lock) 2>/dev/null; then
-    exec 9>>.discdeal/lock
-  elif [ -r .discdeal/lock ]; then
-    exec 9<.discdeal/lock
-  elif [ ! -e .discdeal/lock ]; then
-    exec 9<.
-  else
-    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
-    exit 1
-  fi
-  if ! flock -n 9; then
-    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
-    exit 1
-  fi
-  DISCDEAL_LOCK_FD=9
-  export DISCDEAL_LOCK_FD
-}
+# The pieces the chain scripts share (say, the folder lock, what the chain recorded), kept in
+# share/discdeal/ beside the bin folder, in the build tree as on install.
+# shellcheck source=chain_lib.sh
+. "$bin/../share/discdeal/chain_lib.sh"
 
 usage() {
   echo "usage: $me [--fs iso|udf|any|bytes] [--charset NAME] [--catalog] [--split]"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_fixtures.h"
 #include "e2e.h"
 #include "tree_snapshot.h"
 
@@ -211,23 +212,6 @@ TEST_F(BurndiscsE2e, RefusesWithoutWriting) {
 
 // The set's label: the one given, else the one catalog make kept, else catalog's default for
 // the folder; one that cannot be a volume label is refused before anything is written.
-// A folder to split: an album of two discs, with the desktop's own files below it when
-// cluttered (a large one, one at each level, and a folder named like one).
-void make_album(const e2e::scratch_folder& f, bool cluttered) {
-    for (const char* folder : {"album", "album/sub"}) mkdir(f.at(folder).c_str(), 0777);
-    for (const char* name : {"a.jpg", "c.jpg", "d.jpg"})
-        f.write(std::string("album/") + name, std::string(40000, name[0]));
-    f.write("album/sub/b.jpg", std::string(5000, 'b'));
-    if (!cluttered)
-        return;
-    f.write("album/.DS_Store", std::string(50000, 'x'));
-    f.write("album/._a.jpg", "resource fork");
-    f.write("album/sub/Thumbs.db", std::string(9000, 't'));
-    f.write("album/sub/desktop.ini", "[.ShellClassInfo]");
-    mkdir(f.at("album/._folder").c_str(), 0777);
-    f.write("album/._folder/inside.jpg", std::string(3000, 'i'));
-}
-
 // What the chain recorded is burnt as mkimages.sh images it: the files left out below the
 // entries (.discdeal/exclude) stay off every disc, which then reads back clean and as its clean
 // twin's; the names are written in the recorded charset (.discdeal/charset), or in a given one
@@ -237,7 +221,7 @@ TEST_F(BurndiscsE2e, BurnsWhatTheChainRecorded) {
     std::string listings[2];
     for (const e2e::scratch_folder* f : {&clean, &cluttered}) {
         const bool with_clutter = f == &cluttered;
-        make_album(*f, with_clutter);
+        fixture::make_album(*f, with_clutter);
         e2e::run_result r = e2e::run_program("all.sh",
                                              {"--fs", "iso", "--charset", "cp932", "--split",
                                               "--catalog", "-s", "140000", "-t", "1"},

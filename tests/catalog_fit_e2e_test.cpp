@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_fixtures.h"
 #include "e2e.h"
 
 namespace {
@@ -37,12 +38,7 @@ const builder builders[] = {
 int64_t print_size(const builder& b, const std::string& folder, const std::string& extras) {
     std::string command = "cd '" + folder + "' && LC_ALL=C timeout 120 " + b.command + " /=. " +
                           extras + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char line[64] = "";
-    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    return pclose(pipe) == 0 && read ? std::atoll(line) : -1;
+    return fixture::printed_sectors(command);
 }
 
 // What the builder itself needs, whatever the entries: its image of an empty folder and 16

@@ -18,15 +18,21 @@ const char* const stand_in =
     "#!/bin/sh\n"
     "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo; } >>args.log\n";
 
-// Copies the chain scripts into `bin` and puts stand-ins beside them.
-void make_stand_in_bin(const e2e::scratch_folder& bin) {
+// Copies the chain scripts into root/bin and puts stand-ins beside them; the pieces the scripts
+// share go to root/share/discdeal, where they look for them.
+void make_stand_in_bin(const e2e::scratch_folder& root) {
+    for (const char* folder : {"bin", "share", "share/discdeal"})
+        ASSERT_EQ(mkdir(root.at(folder).c_str(), 0777), 0);
     for (const char* script : {"all.sh", "all_cd80.sh"}) {
-        std::string command = "cp '" + e2e::program_path(script) + "' '" + bin.path() + "/'";
+        std::string command = "cp '" + e2e::program_path(script) + "' '" + root.at("bin") + "/'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
+    std::string command = "cp '" + e2e::program_path("../share/discdeal/chain_lib.sh") + "' '" +
+                          root.at("share/discdeal") + "/'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* program : {"dirscan", "weigher", "deal", "movegen"}) {
-        bin.write(program, stand_in);
-        ASSERT_EQ(chmod(bin.at(program).c_str(), 0755), 0);
+        root.write(std::string("bin/") + program, stand_in);
+        ASSERT_EQ(chmod(root.at(std::string("bin/") + program).c_str(), 0755), 0);
     }
 }
 
@@ -39,12 +45,12 @@ class ChainLayoutE2e : public ::testing::Test {
 };
 
 TEST_F(ChainLayoutE2e, TheLayoutGoesToWeigherAndEverythingElseToDeal) {
-    e2e::scratch_folder bin;
-    make_stand_in_bin(bin);
+    e2e::scratch_folder root;
+    make_stand_in_bin(root);
     for (const chain_layout::script_case& c : chain_layout::cases()) {
         SCOPED_TRACE(c.title);
         e2e::scratch_folder f;
-        std::vector<std::string> argv = {bin.at(std::string(c.script) + ".sh")};
+        std::vector<std::string> argv = {root.at("bin/" + std::string(c.script) + ".sh")};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         e2e::run_result r = e2e::run_command(argv, f.path());
         EXPECT_EQ(r.status, c.status) << r.err;
@@ -56,8 +62,8 @@ TEST_F(ChainLayoutE2e, TheLayoutGoesToWeigherAndEverythingElseToDeal) {
 // The shell scripts also take a leading "--charset NAME" for weigher, and record the layout the
 // sizes hold for, and the charset, where the image script reads them.
 TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndBothAreRecorded) {
-    e2e::scratch_folder bin;
-    make_stand_in_bin(bin);
+    e2e::scratch_folder root;
+    make_stand_in_bin(root);
     const struct {
         const char* script;
         std::vector<std::string> args;
@@ -117,7 +123,7 @@ TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndBothAreRecorded) {
         for (const std::string& a : row.args) title += " [" + a + "]";
         SCOPED_TRACE(title);
         e2e::scratch_folder f;
-        std::vector<std::string> argv = {bin.at(row.script)};
+        std::vector<std::string> argv = {root.at(std::string("bin/") + row.script)};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
         e2e::run_result r = e2e::run_command(argv, f.path());
         EXPECT_EQ(r.status, row.status) << r.err;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_fixtures.h"
 #include "e2e.h"
 #include "tree_snapshot.h"
 
@@ -22,19 +23,9 @@ const char* const clutter_patterns = ".DS_Store\nThumbs.db\ndesktop.ini\n._*\n";
 // An album larger than the capacity below, so that --split takes it apart; with clutter, the
 // desktop's files at every level, a large one among them, and a folder named like one.
 void make_album(const e2e::scratch_folder& f, bool with_clutter) {
-    for (const char* folder : {"album", "album/sub"}) mkdir(f.at(folder).c_str(), 0777);
-    for (const char* name : {"a.jpg", "c.jpg", "d.jpg"})
-        f.write(std::string("album/") + name, std::string(40000, name[0]));
-    f.write("album/sub/b.jpg", std::string(5000, 'b'));
-    if (!with_clutter)
-        return;
-    f.write("album/.DS_Store", std::string(50000, 'x'));
-    f.write("album/._a.jpg", "resource fork");
-    f.write("album/sub/Thumbs.db", std::string(9000, 't'));
-    f.write("album/sub/desktop.ini", "[.ShellClassInfo]");
-    mkdir(f.at("album/._folder").c_str(), 0777);
-    f.write("album/._folder/inside.jpg", std::string(3000, 'i'));
-    f.write(".DS_Store", "top");
+    fixture::make_album(f, with_clutter);
+    if (with_clutter)
+        f.write(".DS_Store", "top");
 }
 
 // The sectors xorriso's image of `folder` takes, the patterns of `exclude_list` left out.
@@ -42,12 +33,7 @@ int64_t image_sectors(const std::string& folder, const std::string& exclude_list
     std::string command = "cd '" + folder + "' && LC_ALL=C timeout 120 xorriso -as mkisofs " +
                           "-iso-level 3 -R -J -joliet-long -print-size -exclude-list '" +
                           exclude_list + "' . 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char line[64] = "";
-    bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    return pclose(pipe) == 0 && read ? std::atoll(line) : -1;
+    return fixture::printed_sectors(command);
 }
 
 TEST(clutter_below, is_sized_and_recorded_as_absent_and_kept_when_told) {

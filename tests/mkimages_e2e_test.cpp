@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_fixtures.h"
 #include "e2e.h"
 #include "tree_snapshot.h"
 
@@ -272,23 +273,6 @@ TEST_F(MkimagesE2e, BuildsTheLayoutTheChainSizedFor) {
     }
 }
 
-// A folder to split: an album of two discs, with the desktop's own files below it when
-// cluttered (a large one, one at each level, and a folder named like one).
-void make_album(const e2e::scratch_folder& f, bool cluttered) {
-    for (const char* folder : {"album", "album/sub"}) mkdir(f.at(folder).c_str(), 0777);
-    for (const char* name : {"a.jpg", "c.jpg", "d.jpg"})
-        f.write(std::string("album/") + name, std::string(40000, name[0]));
-    f.write("album/sub/b.jpg", std::string(5000, 'b'));
-    if (!cluttered)
-        return;
-    f.write("album/.DS_Store", std::string(50000, 'x'));
-    f.write("album/._a.jpg", "resource fork");
-    f.write("album/sub/Thumbs.db", std::string(9000, 't'));
-    f.write("album/sub/desktop.ini", "[.ShellClassInfo]");
-    mkdir(f.at("album/._folder").c_str(), 0777);
-    f.write("album/._folder/inside.jpg", std::string(3000, 'i'));
-}
-
 // The files the chain left out below the entries (.discdeal/exclude) stay off every image: a
 // cluttered folder measures and images as its clean twin, and each image checks clean, its
 // checksum list and catalog copy on it. A record with CR LF (all.bat's) reads the same.
@@ -303,7 +287,7 @@ TEST_F(MkimagesE2e, LeavesOffTheFilesTheChainLeftOut) {
         std::string measured[2], listings[2];
         for (const e2e::scratch_folder* f : {&clean, &cluttered}) {
             const bool with_clutter = f == &cluttered;
-            make_album(*f, with_clutter);
+            fixture::make_album(*f, with_clutter);
             e2e::run_result r = e2e::run_program(
                 "all.sh", {"--fs", row.layout, "--split", "--catalog", "-s", "140000", "-t", "1"},
                 f->path());

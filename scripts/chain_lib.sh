@@ -1,0 +1,99 @@
+# shellcheck shell=sh
+# shellcheck disable=SC2154 # $bin and $me are set by the script that sources this
+# The pieces the chain scripts share, sourced by each of them (not run on its own). The script
+# sets $bin, the folder its programs are in, and $me, its name, before it sources this.
+
+# echo would read backslashes in file names as escapes.
+say() { printf '%s\n' "$*"; }
+
+# One chain at a time per folder: this script holds the lock on .discdeal/lock (flock) on
+# descriptor 9 for its whole run, and DISCDEAL_LOCK_FD=9 tells the programs it starts, which then
+# run under it instead of refusing. They, and a chain script started by this one, take the
+# descriptor over only when it is open on this folder's lock file and holds its lock. Where the
+# lock file cannot be made (a full disk), the folder itself is locked in its stead. $1 is the
+# script's name for its messages.
+take_folder_lock() {
+  if [ "${DISCDEAL_LOCK_FD:-}" = 9 ] &&
+    { [ /proc/self/fd/9 -ef .discdeal/lock ] || { [ ! -e .discdeal/lock ] && [ /proc/self/fd/9 -ef . ]; }; } &&
+    flock -n 9 2>/dev/null; then
+    return 0
+  fi
+  mkdir -p .discdeal 2>/dev/null || :
+  if (: >>.discdeal/lock) 2>/dev/null; then
+    exec 9>>.discdeal/lock
+  elif [ -r .discdeal/lock ]; then
+    exec 9<.discdeal/lock
+  elif [ ! -e .discdeal/lock ]; then
+    exec 9<.
+  else
+    printf '%s\n' "$1: cannot lock this folder (.discdeal/lock)" >&2
+    exit 1
+  fi
+  if ! flock -n 9; then
+    printf '%s\n' "$1: another chain runs in this folder (.discdeal/lock is held); run this again when it has ended" >&2
+    exit 1
+  fi
+  DISCDEAL_LOCK_FD=9
+  export DISCDEAL_LOCK_FD
+}
+
+# The set's label in $label: the one given, else the one catalog make kept, else catalog's
+# default; catalog checks that every disc's LABEL_N can be a volume label.
+take_set_label() {
+  if [ -z "$label" ] && [ -f .discdeal/label ]; then
+    label=$(cat .discdeal/label)
+  fi
+  if [ -n "$label" ]; then
+    label=$("$bin/catalog" label --label "$label") || exit 2
+  else
+    label=$("$bin/catalog" label) || exit 2
+  fi
+}
+
+# The charset the chain sized the names for, as all.sh recorded it (empty: their widest form,
+# which every charset keeps), taken into $charset when none was given; $me and its own words for
+# a charset given that differs ($1) name it on standard error.
+take_sized_charset() {
+  sized_charset=
+  if [ -f .discdeal/charset ]; then
+    sized_charset=$(tr -d '\r' <.discdeal/charset | head -n 1)
+  fi
+  if [ -z "$charset" ]; then
+    if [ -n "$sized_charset" ]; then
+      charset=$sized_charset
+      say "$me: names in $charset, the charset the discs were sized for (.discdeal/charset)" >&2
+    fi
+  elif [ -n "$sized_charset" ] && [ "$sized_charset" != "$charset" ]; then
+    say "$me: the names were sized for $sized_charset (.discdeal/charset), $1" >&2
+  fi
+}
+
+# A name as a graft point takes it: '\' and '=' escaped.
+graft_escape() { printf '%s' "$1" | sed 's/[\\=]/\\&/g'; }
+
+# The patterns the chain left out below the entries (.discdeal/exclude, one a line), carriage
+# returns dropped, in $left_out: the discs leave out what the sizes and lists left out.
+take_left_out() {
+  left_out=
+  if [ -f .discdeal/exclude ]; then
+    left_out=$(tr -d '\r' <.discdeal/exclude)
+  fi
+}
+
+# The patterns of $left_out to leave out of disc $1, one a line: all but one that matches a
+# file of .discdeal/disc/$1/, so that the disc's own lists stay on it. Call it in a subshell.
+left_out_of() {
+  [ -n "$left_out" ] || return 0
+  IFS='
+'
+  set -f
+  for pattern in $left_out; do
+    set +f
+    keep=
+    for extra in ".discdeal/disc/$1"/*; do
+      # shellcheck disable=SC2254 # the pattern is meant as a pattern
+      case ${extra##*/} in $pattern) [ -f "$extra" ] && keep=yes ;; esac
+    done
+    [ -n "$keep" ] || say "$pattern"
+  done
+}
