@@ -115,21 +115,11 @@ build() {
   command=$2
   value=$3
   shift 3
-  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
-  # What the chain left out below the entries stays off the disc.
-  patterns=$(left_out_of "$folder")
-  saved_ifs=$IFS
-  IFS='
-'
-  set -f
-  for pattern in $patterns; do set -- -m "$pattern" "$@"; done
-  set +f
-  IFS=$saved_ifs
-  set -- -V "${label}_$folder" "$@" -graft-points "$folder"
-  for extra in ".discdeal/disc/$folder"/*; do
-    [ -f "$extra" ] || continue
-    set -- "$@" "/$(graft_escape "${extra##*/}")=$(graft_escape "$extra")"
-  done
+  with_disc_arguments "$folder" xorriso_with "$@"
+}
+# xorriso given the arguments, after its own command, and sort weights that put the lists first.
+# shellcheck disable=SC2317 # called by with_disc_arguments
+xorriso_with() {
   for extra in ".discdeal/disc/$folder"/*; do
     [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
   done

@@ -97,3 +97,28 @@ left_out_of() {
     [ -n "$keep" ] || say "$pattern"
   done
 }
+
+# Calls $2, the script's own builder (a function that ends in exec), with the arguments of disc
+# folder $1: its charset and the patterns the chain left out below the entries, any further
+# options, the volume label, the folder and every file of .discdeal/disc/$1/ on the root.
+with_disc_arguments() {
+  folder=$1
+  builder_call=$2
+  shift 2
+  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  # What the chain left out below the entries stays off the disc.
+  patterns=$(left_out_of "$folder")
+  saved_ifs=$IFS
+  IFS='
+'
+  set -f
+  for pattern in $patterns; do set -- -m "$pattern" "$@"; done
+  set +f
+  IFS=$saved_ifs
+  set -- -V "${label}_$folder" "$@" -graft-points "$folder"
+  for extra in ".discdeal/disc/$folder"/*; do
+    [ -f "$extra" ] || continue
+    set -- "$@" "/$(graft_escape "${extra##*/}")=$(graft_escape "$extra")"
+  done
+  "$builder_call" "$@"
+}

@@ -153,31 +153,16 @@ take_left_out
 build() {
   folder=$1
   shift
-  [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
-  # What the chain left out below the entries stays off the disc.
-  patterns=$(left_out_of "$folder")
-  saved_ifs=$IFS
-  IFS='
-'
-  set -f
-  for pattern in $patterns; do set -- -m "$pattern" "$@"; done
-  set +f
-  IFS=$saved_ifs
-  set -- -V "${label}_$folder" "$@" -graft-points "$folder"
-  weights=
-  for extra in ".discdeal/disc/$folder"/*; do
-    [ -f "$extra" ] || continue
-    name=$(graft_escape "${extra##*/}")
-    set -- "$@" "/$name=$(graft_escape "$extra")"
-    weights=yes
-  done
+  with_disc_arguments "$folder" builder_with "$@"
+}
+# The layout's builder given the arguments.
+# shellcheck disable=SC2317 # called by with_disc_arguments
+builder_with() {
   if [ "$layout" = iso ]; then
     # Sort weights take the names as they are on the disc.
-    if [ -n "$weights" ]; then
-      for extra in ".discdeal/disc/$folder"/*; do
-        [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
-      done
-    fi
+    for extra in ".discdeal/disc/$folder"/*; do
+      [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
+    done
     exec xorriso -as mkisofs -iso-level 3 -R -J -joliet-long --md5 "$@"
   else
     exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size "$@"
