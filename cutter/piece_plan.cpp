@@ -1,5 +1,6 @@
 #include "piece_plan.h"
 
+#include <algorithm>
 #include <cstdio>
 
 int64_t largest_piece(int64_t capacity) {
@@ -22,15 +23,16 @@ bool plan_pieces(int64_t size, int64_t capacity, piece_plan& plan) {
         return false;
     if (size <= capacity - piece_record_room)
         return true;
-    // Pieces of about equal size, each a whole number of sectors; the fewest for which the
-    // last one still leaves the join files their room.
-    int64_t first = (size + join_room + largest - 1) / largest;
+    // The fewest pieces for which the last one still leaves the join files their room; pieces
+    // of about equal size where they allow it, else larger ones before a smaller last one.
+    int64_t last_room = largest - join_room;
+    int64_t first = (size - last_room + largest - 1) / largest + 1;
     for (int64_t count = first; count <= most_pieces; ++count) {
-        int64_t each = rounded_up((size + count - 1) / count);
-        if (each > largest)
-            each = largest;
+        int64_t each = std::max(rounded_up((size + count - 1) / count),
+                                rounded_up((size - last_room + count - 2) / (count - 1)));
+        each = std::min(each, largest);
         int64_t last = size - (count - 1) * each;
-        if (last >= 0 && last <= largest - join_room) {
+        if (last >= 0 && last <= last_room) {
             plan.count = static_cast<uint32_t>(count);
             plan.piece_size = each;
             plan.last_size = last;
