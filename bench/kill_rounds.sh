@@ -8,6 +8,8 @@
 #   runbat b.bat: "runbat b2.bat" brings back the folder exactly, and after the same kill once
 #     more "runbat b.bat" run again finishes the move exactly;
 #   runbat b2.bat: "runbat b2.bat" run again brings back the folder exactly.
+# For runbat the report also counts the rounds the undo alone brought back ("undone") and those
+# the move run again finished ("finished").
 # Needs root (mounts), strace and bindfs. Usage: bench/kill_rounds.sh BIN_FOLDER [ENTRIES] [ROUNDS];
 # KILL_ROUNDS_FS="plain tmpfs bindfs" chooses the file systems.
 set -euo pipefail
@@ -67,7 +69,7 @@ points() { awk -v total="$1" -v r="$rounds" 'BEGIN { if (total < 1) total = 1;
   for (i = 1; i <= r; i++) { n = int(1 + (total - 1) * (i - 1) / (r > 1 ? r - 1 : 1));
   if (n != last) print n; last = n } }'; }
 
-report() { printf '%-7s %-14s %-10s %6s %6s\n' "$@"; }
+report() { printf '%-7s %-14s %-10s %6s %6s %6s %8s\n' "$@"; }
 
 writer_rounds() {  # FOLDER FS PROGRAM CALL OUTPUTS...: rounds for a list writer
   local f=$1 fs=$2 program=$3 call=$4
@@ -96,15 +98,15 @@ writer_rounds() {  # FOLDER FS PROGRAM CALL OUTPUTS...: rounds for a list writer
     exact=$((exact + good))
   done
   for out in "$@"; do cp "$whole_dir/$out" "$f/$out"; done
-  report "$fs" "$program" "$call" "$done" "$exact"
+  report "$fs" "$program" "$call" "$done" "$exact" - -
 }
 
 runbat_rounds() {  # FOLDER FS SCRIPT CALL: rounds for runbat
   local f=$1 fs=$2 script=$3 call=$4
-  local before moved total n done=0 exact=0
+  local before moved total n done=0 exact=0 undone=0 finished=0
   fresh "$f"
   before=$(picture "$f")
-  (cd "$f" && "$bin/runbat" b.bat >/dev/null)
+  (cd "$f" && "$bin/runbat" b.bat >/dev/null) || :
   moved=$(picture "$f")
   if [ "$script" = b.bat ]; then
     (cd "$f" && "$bin/runbat" b2.bat >/dev/null)
@@ -112,26 +114,31 @@ runbat_rounds() {  # FOLDER FS SCRIPT CALL: rounds for runbat
   total=$(cd "$f" && calls_of "$call" "$bin/runbat" "$script")
   (cd "$f" && "$bin/runbat" b2.bat >/dev/null 2>&1) || :
   for n in $(points "${total:-1}"); do
-    [ "$script" = b.bat ] || (cd "$f" && "$bin/runbat" b.bat >/dev/null)
+    [ "$script" = b.bat ] || (cd "$f" && "$bin/runbat" b.bat >/dev/null 2>&1) || :
     (cd "$f" && killed_at "$call" "$n" "$bin/runbat" "$script") || :
-    local good=1
-    (cd "$f" && "$bin/runbat" b2.bat >/dev/null 2>&1) || good=0
-    [ "$(picture "$f")" = "$before" ] || good=0
+    local back=1 on=1
+    (cd "$f" && "$bin/runbat" b2.bat >/dev/null 2>&1) || back=0
+    [ "$(picture "$f")" = "$before" ] || back=0
     if [ "$script" = b.bat ]; then
       # The same kill again, the move run again this time (a copy would lose the two names
       # of one file on a file system that shows them as two files).
       (cd "$f" && killed_at "$call" "$n" "$bin/runbat" b.bat) || :
-      (cd "$f" && "$bin/runbat" b.bat >/dev/null 2>&1) || good=0
-      [ "$(picture "$f")" = "$moved" ] || good=0
-      (cd "$f" && "$bin/runbat" b2.bat >/dev/null 2>&1) || good=0
+      (cd "$f" && "$bin/runbat" b.bat >/dev/null 2>&1) || on=0
+      [ "$(picture "$f")" = "$moved" ] || on=0
+      (cd "$f" && "$bin/runbat" b2.bat >/dev/null 2>&1) || :
+      finished=$((finished + on))
     fi
+    # A round that cannot be taken back leaves the folder for the next: start it afresh.
+    [ "$(picture "$f")" = "$before" ] || fresh "$f"
     done=$((done + 1))
-    exact=$((exact + good))
+    undone=$((undone + back))
+    exact=$((exact + (back && on)))
   done
-  report "$fs" "runbat $script" "$call" "$done" "$exact"
+  [ "$script" = b.bat ] || finished=-
+  report "$fs" "runbat $script" "$call" "$done" "$exact" "$undone" "$finished"
 }
 
-report "fs" "step" "call" "rounds" "exact"
+report "fs" "step" "call" "rounds" "exact" "undone" "finished"
 for fs in ${KILL_ROUNDS_FS:-plain tmpfs bindfs}; do
   f=$work/$fs
   fresh "$f"

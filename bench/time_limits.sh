@@ -32,15 +32,15 @@ cases=(
 )
 
 # Runs deal in `work` with the list and the options; prints "wall_seconds peak_kb until_c1",
-# the last the seconds from the start until c1.txt is opened for writing (strace's time stamps
-# of the program's start and of that open).
+# the last the seconds from the start until c1.txt (or the temporary written in its place) is
+# first opened (strace's time stamps of the program's start and of that open).
 timed_run() {
   local list=$1; shift
   (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt strace -f --seccomp-bpf -ttt \
     -e trace=execve,openat -o trace.txt "$bin/deal" -f "$list" -c1 c1.txt -c2 c2.txt "$@" \
     > out.txt 2>&1) || { echo "deal failed: $*" >&2; return 1; }
   local until_c1
-  until_c1=$(awk '/execve\(/ && !s { s = $2 } /"c1.txt"/ { c = $2 } END { printf "%.2f", c - s }' \
+  until_c1=$(awk '/execve\(/ && !s { s = $2 } /openat\(.*"c1\.txt(\.discdeal-tmp)?"/ && !c { c = $2 } END { printf "%.2f", c - s }' \
     "$work/trace.txt")
   echo "$(cat "$work/time.txt") $until_c1"
 }
