@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t block_bytes = 1 << 20;
+constexpr size_t block_bytes = 4 << 20;
 
 // Closes a stream when it goes out of scope, however the scope is left.
 struct open_stream {
@@ -94,6 +94,30 @@ bool all_zero(const char* data, size_t n) {
     return std::all_of(data, data + n, [](char c) { return c == 0; });
 }
 
+struct hash_job {
+    sha256* hash;
+    const char* data;
+    size_t n;
+};
+
+void run_hash_job(void* argument) {
+    hash_job* job = static_cast<hash_job*>(argument);
+    job->hash->add(job->data, job->n);
+}
+
+// Adds the block to every hash: the first on a thread of its own beside the others, as hashing
+// is what a cut spends its time on.
+void add_to_all(const std::vector<sha256*>& hashes, const char* data, size_t n) {
+    hash_job job{hashes[0], data, n};
+    platform::thread* beside =
+        hashes.size() > 1 ? platform::start_thread(run_hash_job, &job) : nullptr;
+    if (beside == nullptr)
+        run_hash_job(&job);
+    for (size_t k = 1; k < hashes.size(); ++k) hashes[k]->add(data, n);
+    if (beside != nullptr)
+        platform::join_thread(beside);
+}
+
 // Writes `bytes` of `in` to `out` at its position, hashing them into each of `hashes`. Blocks of
 // zeros are skipped over, so a sparse file's pieces stay sparse. False with `error` set.
 bool copy_bytes(std::FILE* in, std::FILE* out, int64_t bytes, std::vector<sha256*> hashes,
@@ -105,7 +129,7 @@ bool copy_bytes(std::FILE* in, std::FILE* out, int64_t bytes, std::vector<sha256
             error = std::ferror(in) ? EIO : ENODATA;
             return false;
         }
-        for (sha256* h : hashes) h->add(buffer.data(), n);
+        add_to_all(hashes, buffer.data(), n);
         skipped_last = all_zero(buffer.data(), n);
         if (skipped_last)
             error = platform::seek_forward(out, static_cast<int64_t>(n));
