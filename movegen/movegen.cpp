@@ -44,12 +44,14 @@ std::string number(uint32_t n) {
     return std::to_string(n);
 }
 
-// The disc numbers whose folder b.bat makes: those with at least one name.
+// The disc numbers whose folder b.bat makes (those with at least one name) or b2.bat removes
+// (every disc ended by an empty line, with names or without).
 std::set<std::string> disc_folders(const std::vector<std::string>& lines) {
     std::set<std::string> folders;
     uint32_t disc = 0;
     for (const std::string& line : lines) {
         if (line.empty()) {
+            folders.insert(number(disc));
             ++disc;
         } else {
             folders.insert(number(disc));
@@ -226,7 +228,9 @@ void check_names(const std::vector<std::string>& lines, std::FILE* out) {
         raise(texts::unsafe_name.sjis, place::movegen::unsafe_name);
     }
     // A file named like a disc folder would stop "mkdir" or be moved into the folder of the
-    // same name on the way back.
+    // same name on the way back. One named like the folder of a disc without names would be
+    // taken by that disc's "rmdir" in b2.bat once empty (a folder whose listed entries are
+    // away, or an empty folder moved back), and would keep b2.bat in use after the undo.
     std::set<std::string> folders = disc_folders(lines);
     auto first_part = [](const std::string& n) { return n.substr(0, n.find('/')); };
     if (!none_shown(lines, out,

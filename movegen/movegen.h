@@ -37,8 +37,9 @@ struct script_texts {
 script_texts make_scripts(const std::vector<std::string>& lines);
 
 // Prints every unsafe name of `lines` on `out`, one a line, and then raises movegen 19; else
-// prints every name that is also the name of a disc folder the scripts make ("0" when disc 0
-// has names, ...) and raises movegen 22. Returns normally when no name is refused.
+// prints every name that is also the name of a disc folder the scripts make or remove ("0"
+// when disc 0 has names or is ended by an empty line, ...) and raises movegen 22. Returns normally
+// when no name is refused.
 void check_names(const std::vector<std::string>& lines, std::FILE* out);
 
 // True while the undo script at `undo_path` is still needed: the split mark that runbat leaves

@@ -200,7 +200,13 @@ TEST(movegen_check, refused_names_are_shown_one_a_line_before_the_error) {
         {"a number past the last disc", {"7", ""}, 0, ""},
         {"a path below a disc folder's name", {"0/x", ""}, 22, "\"0/x\"\n"},
         {"a path below another number", {"7/x", ""}, 0, ""},
-        {"a number whose disc has no names", {"", "0", ""}, 0, ""},
+        // b2.bat removes the folders of discs without names too: such a name would go with
+        // them once empty, and its folder would keep b2.bat in use after the undo.
+        {"a number whose disc has no names", {"", "0", ""}, 22, "\"0\"\n"},
+        {"a number of a later disc without names", {"1", "", "", "x", ""}, 22, "\"1\"\n"},
+        {"a path below a disc without names", {"", "0/x", ""}, 22, "\"0/x\"\n"},
+        {"the last disc without its empty line has names", {"", "1", "x"}, 22, "\"1\"\n"},
+        {"a number past the discs the scripts name", {"", "2/x"}, 0, ""},
         {"numbers written otherwise", {"00", "0 ", "+0", ""}, 0, ""},
     };
     for (const row& r : rows) {

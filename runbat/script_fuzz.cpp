@@ -1,5 +1,5 @@
 // Fuzzes runbat's reading of a script: the input is the script's bytes. A script it accepts may
-// only hold steps on plain disc numbers and names that stay inside the folder; the check
+// only hold steps on plain disc numbers and names or paths that stay inside the folder; the check
 // against an empty scratch folder must then refuse or pass it without touching the disk.
 #include <dirent.h>
 #include <unistd.h>
@@ -42,6 +42,24 @@ bool inside_folder(const std::string& name) {
     return true;
 }
 
+// A path below the folder, "a/b": every part a name inside its folder, none with ":" (a drive
+// or a stream on Windows). A single name may hold ":" as a file of the folder may.
+bool inside_path(const std::string& path, size_t least) {
+    size_t parts = 0, start = 0;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        ++parts;
+        if (!inside_folder(part) ||
+            (path.find('/') != std::string::npos && part.find(':') != std::string::npos))
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return parts >= least;
+}
+
 bool is_empty_folder(const std::string& path) {
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr)
@@ -77,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("accepted a disc folder that is not a plain number");
         bool folder_step =
             step.kind == step_kind::make_folder || step.kind == step_kind::remove_folder;
-        if (folder_step ? !step.name.empty() : !inside_folder(step.name))
+        // A folder step names the disc folder itself or a folder inside it; a move names an
+        // entry of the folder or one taken out of a folder below it.
+        if (!(folder_step && step.name.empty()) && !inside_path(step.name, 1))
             fail("accepted a name outside the folder");
         describe_step(step);
     }

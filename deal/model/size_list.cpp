@@ -65,14 +65,17 @@ int64_t add_saturating(int64_t total, int64_t size) {
     throw ko_error(what.sjis, place::deal::source, place_line);
 }
 
-// The size a sizer writes: decimal digits only, within 63 bits.
+// The size a sizer writes: decimal digits only, within 63 bits. A field with any other byte is
+// not decimal however many digits come before it.
 int64_t size_of_field(const char* field, uint32_t line) {
     if (field[0] == '-' && field[1] >= '0' && field[1] <= '9')
         refuse(line, texts::size_negative, place::deal::size_list_negative);
-    int64_t value = 0;
     for (const char* p = field; *p != '\0'; ++p) {
         if (*p < '0' || *p > '9')
             refuse(line, texts::size_not_decimal, place::deal::size_list_not_decimal);
+    }
+    int64_t value = 0;
+    for (const char* p = field; *p != '\0'; ++p) {
         int digit = *p - '0';
         if (value > (INT64_MAX - digit) / 10)
             refuse(line, texts::size_out_of_range, place::deal::size_list_out_of_range);

@@ -152,6 +152,8 @@ TEST(read_size_list_errors, damaged_lists_are_refused_at_their_line) {
         {"minus alone", "-\tx\r\n", texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
         {"beyond 63 bits", "9223372036854775808\tx\r\n", texts::size_out_of_range,
          place::deal::size_list_out_of_range, 1},
+        {"letters after more digits than 63 bits hold", "99999999999999999999kb\tx\r\n",
+         texts::size_not_decimal, place::deal::size_list_not_decimal, 1},
         {"size field alone", "1\ta\r\n500\r\n2\tb\r\n", texts::size_no_separator,
          place::deal::size_list_no_separator, 2},
         {"size and name run together", "1\ta\r\n600000file.bin\r\n", texts::size_no_separator,
