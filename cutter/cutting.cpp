@@ -1,6 +1,7 @@
 #include "cutting.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,53 @@ bool close_and_flush(std::FILE* out, const std::string& path, bool written, int&
     return written && error == 0;
 }
 
-// Writes piece k of `f` from `in` to `to`, flushes it, reads it back and checks it.
-void write_piece(const cut_file& f, uint32_t k, std::FILE* in, const std::string& to, sha256& whole,
-                 std::vector<char>& buffer) {
+// The read-back check of one written piece, on a thread of its own while the next piece is
+// written; the piece takes its name only once the check has found it equal.
+class piece_check {
+  public:
+    piece_check(const std::string& path, const std::string& expected, int64_t length)
+        : path(path), expected(expected), length(length) {
+        thread = platform::start_thread(run, this);
+        if (thread == nullptr)
+            run(this);
+    }
+    ~piece_check() { wait(); }
+    piece_check(const piece_check&) = delete;
+    piece_check& operator=(const piece_check&) = delete;
+
+    // Waits for the check; raises cutter 15 when the piece read back differs.
+    void finish(const std::string& file) {
+        wait();
+        if (!same)
+            fail(place::cutter::piece_differs, "a piece read back differs from the file",
+                 path + ": not what was read from " + file + "; the file is kept whole");
+    }
+
+  private:
+    static void run(void* argument) {
+        piece_check* c = static_cast<piece_check*>(argument);
+        std::string found;
+        int64_t read = 0;
+        int error = 0;
+        c->same = sha256_of_file(c->path, found, read, error) && found == c->expected &&
+                  read == c->length;
+    }
+    void wait() {
+        if (thread != nullptr)
+            platform::join_thread(thread);
+        thread = nullptr;
+    }
+
+    std::string path, expected;
+    int64_t length;
+    bool same = false;
+    platform::thread* thread = nullptr;
+};
+
+// Writes piece k of `f` from `in` to `to` and flushes it; starts its read-back check.
+std::unique_ptr<piece_check> write_piece(const cut_file& f, uint32_t k, std::FILE* in,
+                                         const std::string& to, sha256& whole,
+                                         std::vector<char>& buffer) {
     std::FILE* out = std::fopen(to.c_str(), "wb");
     if (out == nullptr)
         fail(place::cutter::piece_write, "a piece cannot be written",
@@ -177,12 +222,7 @@ void write_piece(const cut_file& f, uint32_t k, std::FILE* in, const std::string
              "a piece cannot be written",
              (error == ENODATA ? f.path + ": shorter than it was" : to + ": ") +
                  (error == ENODATA ? "" : platform::error_text(error)));
-    std::string expected = stretch.hex_digest(), found;
-    int64_t length = 0;
-    if (!sha256_of_file(to, found, length, error) || found != expected ||
-        length != piece_bytes(f.plan, k))
-        fail(place::cutter::piece_differs, "a piece read back differs from the file",
-             to + ": not what was read from " + f.path + "; the file is kept whole");
+    return std::make_unique<piece_check>(to, stretch.hex_digest(), piece_bytes(f.plan, k));
 }
 
 void write_small(const std::string& path, const std::string& bytes) {
@@ -212,15 +252,27 @@ void write_pieces(cut_file& f) {
     std::vector<char> buffer(block_bytes);
     sha256 whole;
     uint32_t last = f.plan.count - 1;
+    // Each piece is checked while the next one is written, and named once its check is done.
+    std::unique_ptr<piece_check> pending;
+    auto name_pending = [&](uint32_t k) {
+        pending->finish(f.path);
+        put_in_place(platform::temporary_path(piece_path(f, k).c_str()), piece_path(f, k));
+    };
     for (uint32_t k = 0; k < last; ++k) {
         std::string temp = platform::temporary_path(piece_path(f, k).c_str());
-        write_piece(f, k, in, temp, whole, buffer);
-        put_in_place(temp, piece_path(f, k));
+        std::unique_ptr<piece_check> check = write_piece(f, k, in, temp, whole, buffer);
+        if (pending)
+            name_pending(k - 1);
+        pending = std::move(check);
     }
     std::string folder = platform::temporary_path(last_folder(f).c_str());
     platform::make_directory(folder.c_str());
     std::vector<std::string> files = last_folder_files(f);
-    write_piece(f, last, in, folder + "/" + files[0], whole, buffer);
+    std::unique_ptr<piece_check> check =
+        write_piece(f, last, in, folder + "/" + files[0], whole, buffer);
+    if (pending)
+        name_pending(last - 1);
+    check->finish(f.path);
     f.sha256 = whole.hex_digest();
     std::string name = name_of(f.path);
     write_small(folder + "/" + files[1], join_sh(name, f.plan.count));
