@@ -47,7 +47,8 @@ void print_cutter_usage(std::FILE* out) {
         "cut:  cuts every file of the current folder larger than a disc of BYTES takes\n"
         "      into pieces NAME.part01ofNN... that fit (-r: also the files inside its\n"
         "      folders); the last piece is a folder with join.sh, join.bat and\n"
-        "      NAME.sha256. Run it before dirscan.\n"
+        "      NAME.sha256. Of the folder's own entries only those in filelist.txt\n"
+        "      are cut, where dirscan wrote one.\n"
         "join: joins the cut files again once their pieces are back (after\n"
         "      runbat b2.bat) and removes the pieces.\n"
         "Both first finish or take back what a run that was stopped left.\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,29 @@ struct too_large {
     int64_t size;
 };
 
+// The entries dirscan listed in filelist.txt, so that what it leaves out (the chain's --exclude,
+// the desktop's clutter) is not cut either; false when there is no list.
+bool listed_entries(std::set<std::string>& names) {
+    std::FILE* in = std::fopen("filelist.txt", "rb");
+    if (in == nullptr)
+        return false;
+    open_stream closer{in};
+    std::string text;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            names.insert(line);
+        start = end + 1;
+    }
+    return true;
+}
+
 // The files of `folder` ("" for the current one) larger than `limit`, and with `deep` those of
 // its folders; the chain's own folder and temporaries left out, links not followed.
 void find_too_large(const std::string& folder, int64_t limit, bool deep,
@@ -395,6 +419,11 @@ void find_too_large(const std::string& folder, int64_t limit, bool deep,
             names.push_back(name);
     }
     platform::close_directory(dir);
+    std::set<std::string> listed;
+    if (folder.empty() && listed_entries(listed))
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [&](const std::string& n) { return listed.count(n) == 0; }),
+                    names.end());
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
         std::string path = folder + n;

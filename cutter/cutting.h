@@ -14,7 +14,8 @@ struct cut_options {
 };
 
 // Settles what a killed run left, then cuts every file of the current folder larger than a disc
-// takes. One line per cut file on `report`. Returns the number of files cut.
+// takes: of its own entries those filelist.txt lists, where dirscan wrote one. One line per cut
+// file on `report`. Returns the number of files cut.
 uint32_t run_cut(const cut_options& options, std::FILE* report);
 
 // Settles what a killed run left, then joins every recorded file whose pieces are all back in

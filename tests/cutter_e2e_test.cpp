@@ -67,6 +67,9 @@ constexpr int64_t capacity = 1 << 20;  // small discs, so that a few MB make sev
 void library(const e2e::scratch_folder& f) {
     sparse_file(f.at("video.mkv"), 3 * capacity + 12345, capacity - 65536, 1);
     f.write("notes.txt", "small\n");
+    // Left out of the list, so not cut either.
+    f.write("skip.iso", "");
+    ASSERT_EQ(truncate(f.at("skip.iso").c_str(), 3 * capacity), 0);
     mkdir(f.at("2019").c_str(), 0755);
     sparse_file(f.at("2019/clip.mov"), 2 * capacity - 4096, capacity - 65536, 2);
     f.write("2019/a.jpg", std::string(5000, 'a'));
@@ -79,7 +82,8 @@ TEST(CutterE2e, TheChainCutsMovesAndJoinsEveryFileBackAsItWas) {
     std::string cap = std::to_string(capacity);
 
     // Without --cut nothing is packed, and every such file is named with its size.
-    e2e::run_result refused = e2e::run_program("all.sh", {"--split", "-s", cap}, f.path());
+    e2e::run_result refused =
+        e2e::run_program("all.sh", {"--split", "--exclude", "skip*", "-s", cap}, f.path());
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("video.mkv"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("2019/clip.mov"), std::string::npos) << refused.err;
@@ -87,7 +91,8 @@ TEST(CutterE2e, TheChainCutsMovesAndJoinsEveryFileBackAsItWas) {
     EXPECT_FALSE(f.exists("c1.txt"));
     EXPECT_FALSE(f.exists("sizelist.txt"));
 
-    run_ok("all.sh", {"--cut", "--split", "-s", cap, "-t", "1"}, f.path());
+    run_ok("all.sh", {"--cut", "--split", "--exclude", "skip*", "-s", cap, "-t", "1"}, f.path());
+    EXPECT_TRUE(f.exists("skip.iso"));
     std::string sizes = f.read("sizelist.txt");
     for (const char* piece : {"video.mkv.part01of04", "video.mkv.part04of04",
                               "2019/clip.mov.part01of03", "2019/clip.mov.part03of03"})
