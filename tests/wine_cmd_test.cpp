@@ -447,6 +447,12 @@ TEST(wine_cmd, all_bat_cuts_a_file_larger_than_a_disc_and_joins_it_again) {
     e2e::run_result joined = wine_cmd("join.bat", {}, windows.at("flat"));
     EXPECT_EQ(joined.status, 0) << joined.out << joined.err;
     EXPECT_TRUE(windows.read("flat/big.bin") == bytes);
+    // The pieces beside the last piece's folder, as on the discs' roots copied into one.
+    ASSERT_EQ(mkdir(windows.at("out").c_str(), 0777), 0);
+    e2e::run_result beside =
+        wine_cmd(windows_path(windows.at("big.bin.part04of04/join.bat")), {}, windows.at("out"));
+    EXPECT_EQ(beside.status, 0) << beside.out << beside.err;
+    EXPECT_TRUE(windows.read("out/big.bin") == bytes);
 
     ASSERT_EQ(wine_cmd("b.bat", {}, windows.path()).status, 0);
     ASSERT_EQ(wine_cmd("b2.bat", {}, windows.path()).status, 0);
