@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "file_facts.h"
 #include "hashing.h"
+#include "left_out.h"
 #include "output_files.h"
 #include "page.h"
 #include "platform.h"
@@ -42,9 +43,11 @@ std::vector<catalog_record> survey(const std::vector<std::vector<std::string>>& 
                                    const std::string& label, uint32_t threads) {
     std::vector<catalog_record> records;
     std::vector<std::string> locals;
+    std::vector<std::string> left_out = read_left_out();
     for (uint32_t d = 0; d < discs.size(); ++d) {
         tree_listing listing;
-        for (const std::string& entry : discs[d]) list_tree(std::to_string(d), entry, listing);
+        for (const std::string& entry : discs[d])
+            list_tree(std::to_string(d), entry, listing, left_out);
         warn_of_strangers(d, discs[d]);
         for (const tree_file& f : listing.files) {
             records.push_back({label, d, f.path, f.size, f.modified, ""});

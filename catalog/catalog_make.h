@@ -14,6 +14,7 @@
 struct make_options {
     std::string label;     // empty: the default for this folder and today
     uint32_t threads = 0;  // readers at once; 0: as many as processors, at most 4
+    int64_t capacity = 0;  // room: the disc's bytes, the room to be taken off them; 0: none
 };
 
 // The label given, checked for a set of `discs` discs, or the default; raises catalog 15 for a

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr const char* catalog_header = "discdeal-catalog\t1\n";
+#include "set_records.h"
+
+constexpr const char* catalog_header = catalog_first_line;
 
 struct catalog_record {
     std::string label;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "failure.h"
+#include "folder_lock.h"
+#include "platform.h"
 
 bool read_whole(const std::string& path, std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -67,4 +69,15 @@ std::vector<std::string> read_entry_names(const std::string& path) {
             names.push_back(line);
     }
     return names;
+}
+
+void lock_chain_folder() {
+    platform::lock_result lock = platform::lock_current_folder();
+    if (lock.outcome == platform::lock_outcome::busy)
+        fail(place::catalog::folder_busy,
+             "another chain runs in this folder (.discdeal/lock is held)",
+             "run this again when it has ended; nothing was changed");
+    if (lock.outcome == platform::lock_outcome::failed)
+        fail(place::catalog::folder_lock_failed, "cannot lock the folder (.discdeal/lock)",
+             platform::error_text(lock.error));
 }

@@ -18,3 +18,8 @@ std::vector<std::string> text_lines_of(const std::string& bytes);
 
 // The whole file at `path`; false when it cannot be read.
 bool read_whole(const std::string& path, std::string& bytes);
+
+// Takes the current folder's lock (or runs under the one a chain script passes on) for the rest
+// of the process, as every program of the chain does before it reads the chain's files. Raises
+// catalog 18 while another chain holds it and 19 when it cannot be taken.
+void lock_chain_folder();

@@ -15,13 +15,21 @@ namespace {
 int run(const catalog_arguments& a) {
     switch (a.command) {
         case catalog_command::make:
+            lock_chain_folder();
             run_make(a.make);
             return platform::exit_success;
         case catalog_command::find:
             return run_find(a.find, stdout) ? platform::exit_success : platform::exit_error;
-        case catalog_command::room:
-            std::printf("%lld\n", static_cast<long long>(run_room(a.make.label)));
+        case catalog_command::room: {
+            lock_chain_folder();
+            int64_t room = run_room(a.make.label);
+            if (a.make.capacity == 0)
+                std::printf("%lld\n", static_cast<long long>(room));
+            else
+                std::printf("%lld %lld\n", static_cast<long long>(room),
+                            static_cast<long long>(bytes_left(a.make.capacity, room)));
             return platform::exit_success;
+        }
         case catalog_command::label: {
             std::string assignment;
             uint32_t discs = 1;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "chain_files.h"
+#include "set_records.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string json_string(const std::string& text) {
     return out + "\"";
 }
 
-const char* page_head = R"page(<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8">
+// After the first lines that mark the page as a set's (set_records.h).
+const char* page_head = R"page(<html lang="en"><head><meta charset="utf-8">
 <meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
 <title>discs of the set</title>
 <style>
@@ -175,5 +176,6 @@ std::string page_data(const std::string& label, const std::vector<catalog_record
 
 std::string make_page(const std::string& label, const std::vector<catalog_record>& records,
                       uint32_t discs, const std::vector<double>& fills) {
-    return page_head + page_data(label, records, discs, fills) + page_tail;
+    return page_first_lines + std::string(page_head) + page_data(label, records, discs, fills) +
+           page_tail;
 }

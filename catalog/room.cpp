@@ -3,6 +3,7 @@
 #include "catalog_text.h"
 #include "chain_files.h"
 #include "failure.h"
+#include "left_out.h"
 #include "set_label.h"
 
 namespace {
@@ -29,6 +30,14 @@ int64_t disc_room(int64_t catalog_bytes) {
     return whole_sectors(catalog_bytes) + sector + 2 * root_file_sectors * sector;
 }
 
+int64_t bytes_left(int64_t capacity, int64_t room) {
+    if (capacity <= room)
+        fail(place::catalog::room_exceeds_disc, "the catalog needs more room than a disc holds",
+             std::to_string(room) + " bytes for the catalog and SHA256SUMS, " +
+                 std::to_string(capacity) + " on a disc");
+    return capacity - room;
+}
+
 int64_t run_room(const std::string& label) {
     if (!label.empty()) {
         std::string problem = label_problem(label, 1);
@@ -38,7 +47,8 @@ int64_t run_room(const std::string& label) {
     }
     std::vector<std::string> entries = read_entry_names("filelist.txt");
     tree_listing listing;
-    for (const std::string& entry : entries) list_tree("", entry, listing);
+    std::vector<std::string> left_out = read_left_out();
+    for (const std::string& entry : entries) list_tree("", entry, listing, left_out);
     size_t label_length = label.empty() ? longest_label : label.size();
     return disc_room(catalog_bytes_bound(listing.files, label_length, entries.size()));
 }

@@ -25,6 +25,9 @@ int64_t catalog_bytes_bound(const std::vector<tree_file>& files, size_t label_le
 // sector of SHA256SUMS and both files' records.
 int64_t disc_room(int64_t catalog_bytes);
 
+// What `room` leaves of a disc of `capacity` bytes. Raises catalog 23 when it leaves nothing.
+int64_t bytes_left(int64_t capacity, int64_t room);
+
 // Walks every entry of filelist.txt and returns the room (raises catalog 11 to 13). The label,
 // if given, must be one a set can have (catalog 15).
 int64_t run_room(const std::string& label);

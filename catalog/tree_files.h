@@ -19,10 +19,12 @@ struct tree_listing {
     std::vector<std::string> skipped;  // paths of links and special entries
 };
 
-// Walks `entry`, found inside `base` ("" for the current folder), and appends what it finds.
+// Walks `entry`, found inside `base` ("" for the current folder), and appends what it finds,
+// less the names below it that match one of `left_out` (left_out.h), which no disc carries.
 // Raises catalog 12 when the entry is missing and 13 when something in it cannot be examined or
 // a folder cannot be read.
-void list_tree(const std::string& base, const std::string& entry, tree_listing& listing);
+void list_tree(const std::string& base, const std::string& entry, tree_listing& listing,
+               const std::vector<std::string>& left_out = {});
 
 // The local path of a disc path inside `base`.
 std::string local_path(const std::string& base, const std::string& path);

@@ -8,6 +8,7 @@
 #include "ko_block.h"
 #include "ko_error.h"
 #include "platform.h"
+#include "set_records.h"
 #include "texts.h"
 #include "whole_file.h"
 
@@ -46,6 +47,20 @@ std::string visible_name(const char* name) {
     return shown + "\"";
 }
 
+// A set's catalog or page that "catalog make" left here: the chain's own record of an earlier
+// set, not an entry to pack. A file that cannot be read is the user's, and is listed.
+bool is_own_record(const char* folder, const std::string& name) {
+    if (!named_as_set_record(name))
+        return false;
+    std::string path = std::string(folder) + "/" + name;
+    ko_file file;
+    if (file.open(path.c_str(), ko_file::read_only) == 0)
+        return false;
+    std::string opening(set_record_opening, '\0');
+    opening.resize(file.read(&opening[0], static_cast<uint32_t>(opening.size())));
+    return is_set_record(name, opening);
+}
+
 }  // namespace
 
 bool is_excluded_name(const char* name) {
@@ -81,7 +96,7 @@ void read_folder_names(const char* folder, ko_array<ko_string>& names) {
     std::string name;
     // A failure of the reader ends the listing like the end of the folder.
     while (platform::read_directory(reader.dir, name)) {
-        if (is_excluded_name(name.c_str()))
+        if (is_excluded_name(name.c_str()) || is_own_record(folder, name))
             continue;
         names.append(ko_string(name.c_str()));
     }

@@ -24,7 +24,9 @@ void remove_stale_temporaries();
 // double quote would break the quoting of the move scripts.
 bool is_usable_name(const char* name);
 
-// Appends the names of `folder`'s entries that are not excluded, in the reader's order.
+// Appends the names of `folder`'s entries that are not excluded, in the reader's order. A set's
+// catalog or page that "catalog make" wrote (set_records.h) is the chain's own and is left out
+// as well; a file of the user's that is merely named like one is listed.
 // Raises dirscan 13 when the folder cannot be opened, or an allocation error of the list.
 void read_folder_names(const char* folder, ko_array<ko_string>& names);
 

@@ -12,6 +12,7 @@
 
 #include "error_places.h"
 #include "ko_alloc.h"
+#include "set_records.h"
 #include "texts.h"
 
 namespace {
@@ -116,6 +117,40 @@ TEST(dirscan_read, lists_every_entry_but_the_excluded_ones) {
     std::multiset<std::string> got;
     for (uint32_t i = 0; i < names.count(); ++i) got.insert(names[i].text());
     EXPECT_EQ(got, (std::multiset<std::string>{"a.mp3", "b c.txt", "Deal.exe", "%1.txt", "0"}));
+}
+
+// A set's catalog and page are the chain's own records; a file of the user's named like one is
+// not, whatever it holds, nor a record under another name.
+TEST(dirscan_read, leaves_out_the_sets_records_only) {
+    temp_folder folder;
+    struct row {
+        const char* name;
+        std::string bytes;
+        bool listed;
+    } rows[] = {
+        {"OLD_SET.catalog.txt", "discdeal-catalog\t1\nOLD_SET\t0\ta\t1\t2026-01-01T00:00:00Z\tx\n",
+         false},
+        {"OLD_SET.catalog.html", page_first_lines + std::string("<html>"), false},
+        {"mine.catalog.txt", "my own notes\n", true},
+        {"mine.catalog.html", "<!DOCTYPE html>\n<html>", true},
+        {"empty.catalog.txt", "", true},
+        {"version 2.catalog.txt", "discdeal-catalog\t2\n", true},
+        {"copy of catalog.txt.bak", "discdeal-catalog\t1\n", true},
+        {".catalog.txt", "discdeal-catalog\t1\n", true},
+    };
+    std::multiset<std::string> expected;
+    for (const row& r : rows) {
+        std::ofstream(folder.file(r.name), std::ios::binary) << r.bytes;
+        if (r.listed)
+            expected.insert(r.name);
+    }
+    fs::create_directory(folder.path / "folder.catalog.txt");  // a folder is the user's
+    expected.insert("folder.catalog.txt");
+    ko_array<ko_string> names;
+    read_folder_names(folder.path.string().c_str(), names);
+    std::multiset<std::string> got;
+    for (uint32_t i = 0; i < names.count(); ++i) got.insert(names[i].text());
+    EXPECT_EQ(got, expected);
 }
 
 TEST(dirscan_read, a_missing_folder_raises_line_13) {

@@ -100,9 +100,12 @@ constexpr uint32_t file_unreadable = 14;
 constexpr uint32_t bad_label = 15;
 constexpr uint32_t catalog_exists = 16;  // a set of that label has its catalog here already
 constexpr uint32_t write_failed = 17;
+constexpr uint32_t folder_busy = 18;  // another chain holds the folder's lock
+constexpr uint32_t folder_lock_failed = 19;
 constexpr uint32_t catalog_unreadable = 20;  // a catalog given to the finder
 constexpr uint32_t catalog_malformed = 21;
 constexpr uint32_t no_catalog = 22;
+constexpr uint32_t room_exceeds_disc = 23;  // room --capacity: the catalog leaves no room
 }  // namespace catalog
 
 namespace cutter {

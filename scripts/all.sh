@@ -10,10 +10,13 @@
 #                     weigher's usage); iso without it, the layout mkimages.sh builds by
 #                     default. It is recorded in .discdeal/layout, where mkimages.sh finds it.
 #   --charset NAME    the charset the names will be written in (as mkimages.sh --charset),
-#                     for weigher; without it each name is sized in its widest form
+#                     for weigher; without it each name is sized in its widest form. It is
+#                     recorded in .discdeal/charset (empty without it)
 #   --exclude PATTERN leaves the entries whose names match out of the list (dirscan -x); repeatable
 #   --keep-clutter    keeps the desktop's own files (.DS_Store, Thumbs.db, desktop.ini, ._*),
-#                     which are left out otherwise
+#                     which are left out otherwise, inside the entries too: their patterns
+#                     go to .discdeal/exclude, which weigher, "catalog make" and the image
+#                     and burn builders read
 #   --catalog         keeps room on every disc for the set's catalog and checksum list that
 #                     "catalog make" writes after the move: weigher adds each entry's SHA256SUMS
 #                     lines to its size, and deal packs onto its capacity less what
@@ -141,8 +144,12 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+# The desktop's own files, one pattern a line.
+clutter_patterns() {
+  printf '%s\n' .DS_Store Thumbs.db desktop.ini '._*'
+}
 if [ "$clutter" = leave_out ]; then
-  excluded="-x .DS_Store -x Thumbs.db -x desktop.ini -x '._*'$excluded"
+  excluded="$(clutter_patterns | while read -r p; do printf -- '-x %s ' "$(quoted "$p")"; done)$excluded"
 fi
 "$bin/deal" --check "$@" </dev/null || exit 2
 # The capacity deal packs onto with these arguments: the last -s, as deal takes it (a medium's
@@ -200,6 +207,10 @@ if { [ -d 0 ] && [ -f b2.bat ]; } || [ -e .discdeal/split ]; then
   echo "$me: run b2.bat first (runbat b2.bat), then run the chain again." >&2
   exit 1
 fi
+# What is left out below the entries as well, whole or not at all: nothing when it is kept.
+mkdir -p .discdeal
+if [ "$clutter" = leave_out ]; then clutter_patterns; fi >.discdeal/exclude.discdeal-tmp
+mv -f .discdeal/exclude.discdeal-tmp .discdeal/exclude
 eval "\"\$bin/dirscan\" $excluded" </dev/null
 disc_capacity=$capacity
 if [ "$catalog" = yes ]; then
@@ -225,10 +236,13 @@ else
   # shellcheck disable=SC2086
   "$bin/weigher" -fs "$layout" $extra </dev/null
 fi
-# The layout the sizes hold for, whole or not at all.
+# The layout and the charset the sizes hold for, each whole or not at all; no charset: the
+# names were sized in their widest form, which every charset keeps.
 mkdir -p .discdeal
 printf '%s\n' "$layout" >.discdeal/layout.discdeal-tmp
 mv -f .discdeal/layout.discdeal-tmp .discdeal/layout
+if [ -n "$charset" ]; then printf '%s\n' "$charset"; fi >.discdeal/charset.discdeal-tmp
+mv -f .discdeal/charset.discdeal-tmp .discdeal/charset
 if [ "$catalog" = yes ]; then
   # deal takes the last -s it is given: the capacity less the catalog's room goes last.
   "$bin/deal" "$@" -s "$capacity" </dev/null

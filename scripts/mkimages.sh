@@ -1,6 +1,9 @@
 #!/bin/sh
 # Makes one disc image per disc folder after "runbat b.bat": folder 0 becomes disc0.iso with the
-# volume label DISC0, and so on. Each image is checked against the medium the discs were packed
+# volume label LABEL_0 (--label, else the set's label catalog make kept, else catalog's
+# default), and so on. The files kept for disc N in .discdeal/disc/N/ (its checksum list and the
+# set's catalog) go onto the root of its image, never into the folder; the iso layout records
+# an MD5 of every file and of the session. Each image is checked against the medium the discs were packed
 # for, named as deal names it (deal -m gives its sectors); the script ends with status 1 naming
 # every disc that does not fit, or whose image could not be made. --check only measures each
 # disc folder (the builder's -print-size) and writes nothing. An existing image is never
@@ -11,7 +14,8 @@
 # --stall SECONDS (300 by default) is stopped, its partial image removed and its disc named.
 # --charset NAME tells the builder how the file names are encoded (its -input-charset; the
 # locale's by default): genisoimage refuses a name that is not valid in it, so a folder of
-# Shift-JIS names needs --charset cp932 for udf.
+# Shift-JIS names needs --charset cp932 for udf. --check takes the builder's -print-size, with
+# the room of the MD5 recording added for iso (its -print-size leaves it out).
 set -eu
 me=mkimages.sh
 bin=$(cd "$(dirname "$0")" && pwd)
@@ -50,7 +54,8 @@ take_folder_lock() {
 }
 
 usage_text() {
-  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--stall SECONDS] MEDIUM"
+  say "usage: $me [--check] [--fs iso|udf] [--out FOLDER] [--charset NAME] [--label LABEL]"
+  say "       [--stall SECONDS] MEDIUM"
   say "  MEDIUM: a medium's name as deal's usage text lists them, e.g. dvd-r, dvd+r, bd25"
 }
 usage() {
@@ -64,6 +69,7 @@ stall=300
 out=.
 charset=
 medium=
+label=
 while [ $# -gt 0 ]; do
   case $1 in
     --check) check=yes ;;
@@ -88,6 +94,11 @@ while [ $# -gt 0 ]; do
     --charset)
       [ $# -ge 2 ] || usage
       charset=$2
+      shift
+      ;;
+    --label)
+      [ $# -ge 2 ] && [ -n "$2" ] || usage
+      label=$2
       shift
       ;;
     --stall)
@@ -157,18 +168,57 @@ if [ "$check" = no ] && [ ! -d "$out" ]; then
   exit 1
 fi
 
+# A name as a graft point takes it: '\\' and '=' escaped.
+graft_escape() { printf '%s' "$1" | sed 's/[\\=]/\\&/g'; }
+
 # The builder with the layout's options for disc folder $1 and any further options: the image
 # goes to standard output (and the builder's progress to standard error), or with -print-size
-# its size in sectors. It ends in exec, so that a signal reaches the builder itself: call it
-# only in a subshell.
+# its size in sectors. Every file of .discdeal/disc/$1/ is added to the image's root, first on
+# the disc (a disc cut short keeps its lists). It ends in exec, so that a signal reaches the
+# builder itself: call it only in a subshell.
 build() {
   folder=$1
   shift
   [ -z "$charset" ] || set -- -input-charset "$charset" "$@"
+  set -- -V "${label}_$folder" "$@" -graft-points "$folder"
+  weights=
+  for extra in ".discdeal/disc/$folder"/*; do
+    [ -f "$extra" ] || continue
+    name=$(graft_escape "${extra##*/}")
+    set -- "$@" "/$name=$(graft_escape "$extra")"
+    weights=yes
+  done
   if [ "$layout" = iso ]; then
-    exec xorriso -as mkisofs -iso-level 3 -R -J -joliet-long -V "DISC$folder" "$@" "$folder"
+    # Sort weights take the names as they are on the disc.
+    if [ -n "$weights" ]; then
+      for extra in ".discdeal/disc/$folder"/*; do
+        [ -f "$extra" ] && set -- "$@" --sort-weight 1 "/${extra##*/}"
+      done
+    fi
+    exec xorriso -as mkisofs -iso-level 3 -R -J -joliet-long --md5 "$@"
   else
-    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V "DISC$folder" "$@" "$folder"
+    exec genisoimage -iso-level 3 -R -J -udf -allow-limited-size "$@"
+  fi
+}
+
+# The sectors xorriso's MD5 recording adds to disc $1's image beyond its -print-size, which
+# leaves it out. They depend on the tree alone: they are measured on a copy of the folder and
+# its lists whose files are empty, written whole and dropped. (A file of 4 GiB or more has one
+# record per extent, each 16 bytes longer; its empty copy has one: +1 sector for each.)
+md5_room() {
+  skeleton=$(mktemp -d) || return 1
+  mkdir -p "$skeleton/.discdeal/disc"
+  if cp -a --attributes-only "$1" "$skeleton/$1" &&
+    { [ ! -d ".discdeal/disc/$1" ] ||
+      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
+    whole=$(cd "$skeleton" && (build "$1") | wc -c) &&
+    quick=$(cd "$skeleton" && (build "$1" -print-size)) && [ -n "$quick" ]; then
+    large=$(find "$1" -type f -size +4194302k | wc -l)
+    rm -rf "$skeleton"
+    echo $((whole / 2048 - quick + large))
+  else
+    rm -rf "$skeleton"
+    return 1
   fi
 }
 
@@ -179,6 +229,22 @@ image_of() {
 
 discs=0
 while [ -d "$discs" ] && [ ! -L "$discs" ]; do discs=$((discs + 1)); done
+# The set's label: the one given, else the one catalog make kept, else catalog's default;
+# catalog checks that every disc's LABEL_N can be a volume label.
+if [ -z "$label" ] && [ -f .discdeal/label ]; then
+  label=$(cat .discdeal/label)
+fi
+if [ -n "$label" ]; then
+  label=$("$bin/catalog" label --label "$label") || exit 2
+else
+  label=$("$bin/catalog" label) || exit 2
+fi
+say "$me: set label $label: volume labels ${label}_0 to ${label}_$((discs - 1))" >&2
+if [ ! -d .discdeal/disc ]; then
+  say "$me: no .discdeal/disc here (catalog make writes it): the images carry no checksum list or catalog" >&2
+fi
+[ "$layout" = iso ] ||
+  say "$me: genisoimage records no MD5 checksums: the udf images carry none" >&2
 
 # Refuse before anything is written when any image is there already. What a killed run left
 # under the temporary names goes first: the folder's lock is ours, so nothing is writing it.
@@ -255,6 +321,14 @@ while [ "$disc" -lt "$discs" ]; do
     if [ "$status" -ne 0 ] || [ -z "$used" ]; then
       [ "$status" -eq 124 ] || cat "$log" >&2
       used=
+    elif [ "$layout" = iso ]; then
+      # xorriso's -print-size leaves out the MD5 recording.
+      if room=$(md5_room "$disc" 2>"$log") && [ -n "$room" ]; then
+        used=$((used + room))
+      else
+        cat "$log" >&2
+        used=
+      fi
     fi
   else
     say "$me: disc $disc: writing $image" >&2

@@ -156,6 +156,20 @@ TEST(CatalogE2e, AnEarlierSetsCatalogIsKept) {
     EXPECT_EQ(f.read(".discdeal/label"), "SECOND\n");
 }
 
+// A later run of the chain in the same folder does not pack the set's catalog and page, which
+// stay beside the entries, but does pack a file of the user's that is merely named like them.
+TEST(CatalogE2e, TheSetsRecordsAreNoEntriesOfALaterRun) {
+    e2e::scratch_folder f;
+    make_split(f);
+    f.write("mine.catalog.txt", "my own list\n");
+    ASSERT_EQ(catalog({"make", "--label", "SET"}, f).status, 0);
+    ASSERT_TRUE(f.exists("SET.catalog.html"));
+    ASSERT_EQ(e2e::run_program("dirscan", {}, f.path()).status, 0);
+    std::string list = f.read("filelist.txt");
+    EXPECT_EQ(list.find("SET.catalog"), std::string::npos) << list;
+    EXPECT_NE(list.find("mine.catalog.txt\r\n"), std::string::npos) << list;
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
@@ -185,7 +199,9 @@ TEST(CatalogE2e, MakeRefusesBeforeWritingAnything) {
             f.write("c1.txt", c.c1);
         e2e::run_result r = catalog(c.args, f);
         EXPECT_EQ(r.status, 1) << c.what << r.err;
-        EXPECT_FALSE(f.exists(".discdeal")) << c.what;
+        // The folder's lock is all of the chain's state there is.
+        EXPECT_FALSE(f.exists(".discdeal/label")) << c.what;
+        EXPECT_FALSE(f.exists(".discdeal/disc")) << c.what;
         EXPECT_FALSE(f.exists("SET.catalog.txt")) << c.what;
     }
 }

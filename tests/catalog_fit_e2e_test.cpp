@@ -111,6 +111,15 @@ TEST(CatalogFitE2e, EveryDiscHoldsItsListsWithinTheRoomKept) {
         std::map<std::string, int64_t> plain = sizes_of(f.read("sizelist.txt"));
         e2e::run_result room = e2e::run_program("catalog", {"room"}, f.path());
         ASSERT_EQ(room.status, 0) << room.err;
+        // What all.bat asks: the room and what it leaves of a disc, nothing when it leaves none.
+        int64_t kept = std::atoll(room.out.c_str());
+        e2e::run_result left =
+            e2e::run_program("catalog", {"room", "--capacity", std::to_string(capacity)}, f.path());
+        EXPECT_EQ(left.out, std::to_string(kept) + " " + std::to_string(capacity - kept) + "\n");
+        e2e::run_result none =
+            e2e::run_program("catalog", {"room", "--capacity", std::to_string(kept)}, f.path());
+        EXPECT_EQ(none.status, 1);
+        EXPECT_EQ(none.out, "");
         e2e::run_result chain = e2e::run_program(
             "all.sh", {"--fs", b.layout, "--catalog", "-s", std::to_string(capacity), "-t", "1"},
             f.path());

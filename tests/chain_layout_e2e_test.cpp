@@ -54,8 +54,8 @@ TEST_F(ChainLayoutE2e, TheLayoutGoesToWeigherAndEverythingElseToDeal) {
 }
 
 // The shell scripts also take a leading "--charset NAME" for weigher, and record the layout the
-// sizes hold for where the image script reads it.
-TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndTheLayoutIsRecorded) {
+// sizes hold for, and the charset, where the image script reads them.
+TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndBothAreRecorded) {
     e2e::scratch_folder bin;
     make_stand_in_bin(bin);
     const struct {
@@ -64,46 +64,53 @@ TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndTheLayoutIsRecorded) {
         int status;
         std::vector<chain_layout::call> calls;
         const char* recorded;  // .discdeal/layout afterwards; null: none
+        const char* charset;   // .discdeal/charset afterwards (empty: none given)
     } rows[] = {
         {"all.sh",
          {},
          0,
          chain_layout::chain({"weigher", "-fs", "iso", "-c", "4706054144"}, {"deal"}),
-         "iso\n"},
+         "iso\n",
+         ""},
         {"all.sh",
          {"--charset", "cp932", "-s", "cd74"},
          0,
          chain_layout::chain_after_query("cd74", {"weigher", "-fs", "iso", "-charset", "cp932"},
                                          {"deal", "-s", "cd74"}),
-         "iso\n"},
+         "iso\n",
+         "cp932\n"},
         {"all.sh",
          {"--charset", "cp1252", "--fs", "udf"},
          0,
          chain_layout::chain({"weigher", "-fs", "udf", "-charset", "cp1252", "-c", "4706054144"},
                              {"deal"}),
-         "udf\n"},
+         "udf\n",
+         "cp1252\n"},
         {"all_cd80.sh",
          {"--fs", "any", "--charset", "utf-8", "-t", "1"},
          0,
          chain_layout::chain({"weigher", "-fs", "any", "-charset", "utf-8", "-c", "736014336"},
                              {"deal", "-s", "736014336", "-t", "1"}),
-         "any\n"},
+         "any\n",
+         "utf-8\n"},
         {"all_cd80.sh",
          {"--charset", "cp932"},
          0,
          chain_layout::chain({"weigher", "-fs", "iso", "-charset", "cp932", "-c", "736014336"},
                              {"deal", "-s", "736014336"}),
-         "iso\n"},
-        {"all.sh", {"--charset"}, 2, {}, nullptr},
-        {"all.sh", {"--charset", "", "-s", "700"}, 2, {}, nullptr},
+         "iso\n",
+         "cp932\n"},
+        {"all.sh", {"--charset"}, 2, {}, nullptr, nullptr},
+        {"all.sh", {"--charset", "", "-s", "700"}, 2, {}, nullptr, nullptr},
         // A second one is deal's, which refuses it.
         {"all.sh",
          {"--charset", "cp932", "--charset", "utf-8"},
          0,
          chain_layout::chain({"weigher", "-fs", "iso", "-charset", "cp932", "-c", "4706054144"},
                              {"deal", "--charset", "utf-8"}),
-         "iso\n"},
-        {"all_cd80.sh", {"--fs", "iso", "--charset"}, 2, {}, nullptr},
+         "iso\n",
+         "cp932\n"},
+        {"all_cd80.sh", {"--fs", "iso", "--charset"}, 2, {}, nullptr, nullptr},
     };
     for (const auto& row : rows) {
         std::string title = std::string(row.script);
@@ -116,11 +123,15 @@ TEST_F(ChainLayoutE2e, TheCharsetGoesToWeigherAndTheLayoutIsRecorded) {
         EXPECT_EQ(r.status, row.status) << r.err;
         std::string log = f.exists("args.log") ? f.read("args.log") : "";
         EXPECT_EQ(chain_layout::calls_in_log(log), row.calls) << log;
-        if (row.recorded != nullptr)
+        if (row.recorded != nullptr) {
             EXPECT_EQ(f.exists(".discdeal/layout") ? f.read(".discdeal/layout") : "none",
                       row.recorded);
-        else
+            EXPECT_EQ(f.exists(".discdeal/charset") ? f.read(".discdeal/charset") : "none",
+                      row.charset);
+        } else {
             EXPECT_FALSE(f.exists(".discdeal/layout"));
+            EXPECT_FALSE(f.exists(".discdeal/charset"));
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // seeded random trees (big folders, long Japanese names in UTF-8 and Shift-JIS, deep nesting,
 // empty files, sparse files over 4 GiB, links), packed by dirscan, weigher, deal and movegen for
 // a random medium and moved by runbat b.bat, each disc folder is measured with both builders'
-// -print-size: never over the medium's sectors, never over weigher's sizes plus the fixed room
+// -print-size (xorriso's with its MD5 recording added, as the images and burns carry it): never
+// over the medium's sectors, never over weigher's sizes plus the fixed room
 // of a volume, and, on folders of more than 1,000 entries, at least 99% of that.
 // The builders run in the C locale: there each byte of a name is one character, and the UDF
 // bridge's builder takes any bytes (in a UTF-8 locale it refuses a name that is not UTF-8).
@@ -60,11 +61,46 @@ int64_t print_size(const referee& r, const std::string& folder, const std::strin
     return std::atoll(line);
 }
 
+// The sectors xorriso's MD5 recording (--md5) adds to an image of `folder`, which its
+// -print-size leaves out. They depend on the tree alone, not on the files' bytes: they are
+// measured on a copy of the folder whose files are all empty, written whole. (A file of 4 GiB
+// or more has a record per extent, each with 16 bytes of it; its empty copy has one.)
+int64_t md5_recording_sectors(const referee& r, const std::string& folder,
+                              const std::string& extra) {
+    e2e::scratch_folder skeleton;
+    std::string builder = r.command;
+    builder = builder.substr(0, builder.find(" -print-size")) + " " + extra + " ";
+    const std::string copy = "cp -a --attributes-only '" + folder + "/.' '" + skeleton.path() +
+                             "/' && cd '" + skeleton.path() + "' && LC_ALL=C ";
+    FILE* pipe = popen((copy + builder + "--md5 . 2>/dev/null | wc -c; LC_ALL=C " + builder +
+                        "-print-size . 2>/dev/null")
+                           .c_str(),
+                       "r");
+    if (pipe == nullptr)
+        return -1;
+    long long written = -1, measured = -1;
+    int got = std::fscanf(pipe, "%lld %lld", &written, &measured);
+    if (pclose(pipe) != 0 || got != 2 || written <= 0 || measured <= 0)
+        return -1;
+    return written / 2048 - measured;
+}
+
+// What the builder writes of `folder` (with `extra` options), in sectors, or -1: xorriso's
+// with its MD5 recording, as the images and burns carry it.
+int64_t builder_sectors(const referee& r, const std::string& folder,
+                        const std::string& extra = "") {
+    int64_t sectors = print_size(r, folder, extra);
+    if (sectors < 0 || std::string(r.layout) != "iso")
+        return sectors;
+    int64_t md5 = md5_recording_sectors(r, folder, extra);
+    return md5 < 0 ? -1 : sectors + md5;
+}
+
 // The fixed room of a volume for each layout: the builder's image of an empty folder and 16
 // sectors for the rounding of the structures all entries share.
 int64_t room_of(const referee& r) {
     e2e::scratch_folder empty;
-    int64_t sectors = print_size(r, empty.path());
+    int64_t sectors = builder_sectors(r, empty.path());
     return sectors < 0 ? -1 : sectors + 16;
 }
 
@@ -276,7 +312,7 @@ void pack_and_check(const e2e::scratch_folder& f, chooser pick_medium, const std
             int64_t weighed_bytes = 0;
             for (const std::string& top : tree::names_in(folder)) weighed_bytes += sizes[i][top];
             int64_t promised = weighed_bytes / 2048 + room[i];
-            int64_t real = print_size(referees[i], folder, builder_extra);
+            int64_t real = builder_sectors(referees[i], folder, builder_extra);
             SCOPED_TRACE(title + ", disc " + name + ", " + referees[i].layout);
             ASSERT_GT(real, 0) << referees[i].command;
             EXPECT_LE(real, medium_sectors) << medium;

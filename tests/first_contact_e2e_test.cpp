@@ -28,8 +28,9 @@ bool is_script(const std::string& name) {
     return name.find(".sh") != std::string::npos;
 }
 
-const char* const everything[] = {"dirscan", "weigher",     "deal",        "movegen", "runbat",
-                                  "all.sh",  "all_cd80.sh", "mkimages.sh", "catalog", "cutter"};
+const char* const everything[] = {"dirscan", "weigher",      "deal",         "movegen",
+                                  "runbat",  "all.sh",       "all_cd80.sh",  "mkimages.sh",
+                                  "catalog", "burndiscs.sh", "checkdisc.sh", "cutter"};
 
 class first_contact : public ::testing::TestWithParam<const char*> {
   protected:

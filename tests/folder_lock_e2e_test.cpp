@@ -50,6 +50,9 @@ TEST(folder_lock, every_step_refuses_while_another_holds_the_folder) {
         {"all.sh --fs bytes", "another chain runs in this folder"},
         {"all_cd80.sh", "another chain runs in this folder"},
         {"mkimages.sh --check dvd-r", "another chain runs in this folder"},
+        {"burndiscs.sh --yes", "another chain runs in this folder"},
+        {"catalog make", "\"catalog\" line 18"},
+        {"catalog room", "\"catalog\" line 18"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.step);
@@ -74,7 +77,8 @@ TEST(folder_lock, a_program_runs_under_the_lock_its_chain_script_passes_on) {
     ready_folder(folder);
     e2e::run_result got = e2e::run_command(
         holding_the_lock("DISCDEAL_LOCK_FD=9 " + bin("dirscan") + " && DISCDEAL_LOCK_FD=9 " +
-                         bin("all.sh") + " --fs bytes -s 100000 -t 0"),
+                         bin("catalog") + " room && DISCDEAL_LOCK_FD=9 " + bin("all.sh") +
+                         " --fs bytes --catalog -s 100000 -t 0"),
         folder.path());
     EXPECT_EQ(got.status, 0) << got.err;
 }

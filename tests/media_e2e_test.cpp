@@ -1,6 +1,7 @@
 // deal's media names: -m answers each medium's sectors and capacity, the room it keeps is what
-// the image builders really need for an empty volume (measured again here, so a builder that
-// grows fails the test), and -s NAME packs onto exactly that capacity.
+// the image builders really need for an empty volume, xorriso's with its MD5 recording
+// (measured again here, so a builder that grows fails the test), and -s NAME packs onto exactly
+// that capacity.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -38,9 +39,14 @@ int64_t first_number_of(const std::string& command) {
     return out.empty() ? -1 : std::atoll(out.c_str());
 }
 
-// Each builder's -print-size of an empty folder, with the one-character label the image
-// script gives disc 0.
+// Each builder's image of an empty folder, in sectors, with the one-character label the
+// image script gives disc 0: genisoimage's -print-size; xorriso's image written whole, with the
+// MD5 recording the images and burns carry (its -print-size leaves the recording out).
 int64_t empty_volume_sectors(const std::string& builder_options, const std::string& folder) {
+    if (builder_options.rfind("xorriso", 0) == 0)
+        return first_number_of(builder_options + " --md5 -V 0 '" + folder +
+                               "' 2>/dev/null | wc -c") /
+               2048;
     return first_number_of(builder_options + " -V 0 -print-size '" + folder + "' 2>/dev/null");
 }
 

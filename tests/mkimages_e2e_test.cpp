@@ -71,8 +71,13 @@ TEST_F(MkimagesE2e, WritesOneLabelledImageOfEachDiscFolder) {
         e2e::scratch_folder f;
         make_split_folder(f);
         mkdir(f.at("images").c_str(), 0777);
+        // Disc 0's list goes onto its root; disc 1 has none.
+        for (const char* folder : {".discdeal", ".discdeal/disc", ".discdeal/disc/0"})
+            mkdir(f.at(folder).c_str(), 0777);
+        f.write(".discdeal/disc/0/SHA256SUMS", "list of disc 0\n");
         const tree::snapshot before = tree::take(f.path());
-        e2e::run_result r = mkimages({"--fs", l.name, "--out", "images", "dvd+r"}, f);
+        e2e::run_result r =
+            mkimages({"--fs", l.name, "--out", "images", "--label", "SET", "dvd+r"}, f);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("disc 1: writing images/disc1.iso"), std::string::npos) << r.err;
         EXPECT_EQ(tree::names_in(f.at("images")),
@@ -80,7 +85,7 @@ TEST_F(MkimagesE2e, WritesOneLabelledImageOfEachDiscFolder) {
         for (const char* disc : {"0", "1"}) {
             std::string image = f.at("images/disc" + std::string(disc) + ".iso");
             EXPECT_NE(output_of("isoinfo -d -i '" + image + "'")
-                          .find("Volume id: DISC" + std::string(disc)),
+                          .find("Volume id: SET_" + std::string(disc)),
                       std::string::npos);
             struct stat st;
             ASSERT_EQ(stat(image.c_str(), &st), 0);
@@ -95,6 +100,15 @@ TEST_F(MkimagesE2e, WritesOneLabelledImageOfEachDiscFolder) {
         EXPECT_NE(listing.find("/a b.txt"), std::string::npos) << listing;
         EXPECT_NE(listing.find("/sub dir/\xe6\x97\xa5\xe6\x9c\xac.txt"), std::string::npos)
             << listing;
+        EXPECT_NE(listing.find("/SHA256SUMS"), std::string::npos) << listing;
+        EXPECT_EQ(output_of("isoinfo -f -R -i '" + f.at("images/disc1.iso") + "'").find("SHA256"),
+                  std::string::npos);
+        // The iso layout's images carry the session's MD5 (genisoimage records none).
+        std::string md5 = output_of("xorriso -md5 on -indev '" + f.at("images/disc0.iso") +
+                                    "' -check_md5 SORRY -- 2>&1; exit 0");
+        EXPECT_EQ(md5.find("session data match recorded md5") != std::string::npos,
+                  std::string(l.name) == "iso")
+            << md5;
         // Nothing else changed.
         tree::snapshot after = tree::take(f.path(), {"images"});
         tree::snapshot expected = before;
@@ -104,22 +118,27 @@ TEST_F(MkimagesE2e, WritesOneLabelledImageOfEachDiscFolder) {
     }
 }
 
-// Disc folder 0 needs exactly a cd74's sectors, folder 1 one sector more, folder 2 far more:
+// Disc folder 0 needs exactly a cd74's sectors, folder 1 one sector more, folder 2 more still:
 // --check names 1 and 2, measures all three and writes nothing.
 TEST_F(MkimagesE2e, CheckNamesEveryDiscThatDoesNotFit) {
     for (const layout& l : layouts) {
         SCOPED_TRACE(l.name);
         e2e::scratch_folder f;
-        // What the builder needs besides a file's data: a folder holding one empty file.
+        // What the builder needs besides a file's data: a folder holding one empty file, as
+        // the script builds it (the iso layout's checksums are only in a written image).
         mkdir(f.at("probe").c_str(), 0777);
         f.write("probe/f", "");
-        int64_t base = std::atoll(output_of(std::string(l.builder) + " -V DISC0 -print-size '" +
-                                            f.at("probe") + "' 2>/dev/null")
-                                      .c_str());
+        const std::string probe =
+            std::string(l.builder) + " -V DISC0 " +
+            (std::string(l.name) == "iso" ? "--md5 '" + f.at("probe") + "' 2>/dev/null | wc -c"
+                                          : "-print-size '" + f.at("probe") + "' 2>/dev/null");
+        int64_t base = std::atoll(output_of(probe).c_str());
+        if (std::string(l.name) == "iso")
+            base /= 2048;
         ASSERT_GT(base, 0);
         std::system(("rm -rf '" + f.at("probe") + "'").c_str());
         const int64_t exact = (cd74_sectors - base) * 2048;
-        const int64_t sizes[] = {exact, exact + 1, 2 * exact};
+        const int64_t sizes[] = {exact, exact + 1, exact + 100 * 2048};
         for (int d = 0; d < 3; ++d) {
             std::string disc = std::to_string(d);
             mkdir(f.at(disc).c_str(), 0777);
@@ -321,6 +340,7 @@ TEST_F(MkimagesE2e, RefusesBadCommandLinesUnsplitFoldersAndExistingImages) {
         {"unknown option", {"-x", "dvd-r"}, 2, "usage: mkimages.sh"},
         {"no folder for the images", {"--out", "nowhere", "dvd-r"}, 1, "no folder 'nowhere'"},
         {"an image there already", {"dvd-r"}, 1, "there already: disc1.iso\n"},
+        {"label in small letters", {"--label", "set", "dvd-r"}, 2, "a label holds only A-Z"},
     };
     for (const refusal& c : refusals) {
         SCOPED_TRACE(c.title);

@@ -282,6 +282,102 @@ TEST(wine_cmd, all_bat_runs_the_chain_like_the_native_programs) {
     EXPECT_EQ(tree::first_difference(before, tree::take(windows.path(), tree::chain_files())), "");
 }
 
+// all.bat --catalog as all.sh --catalog: the same room kept free on each disc for the catalog
+// and SHA256SUMS, each entry's lines of SHA256SUMS in its size, and deal packing onto the
+// capacity less the room (a figure beyond cmd's 31-bit sums); all_cd80.bat passes it on.
+// Without a capacity to take the room from, or with a room larger than a disc, nothing is
+// packed.
+TEST(wine_cmd, chain_scripts_keep_the_catalogs_room_as_the_shell_scripts_do) {
+    const std::vector<entry> entries = {
+        {"one.bin", std::string(8000, 'a'), false},
+        {"two two.bin", std::string(5000, 'b'), false},
+        {"4% folder", std::string(1000, 'd'), true},
+    };
+    struct row {
+        const char* script;
+        std::vector<std::string> args;
+        int64_t capacity;
+    } rows[] = {
+        {"all", {"--catalog", "--fs", "bytes", "-s", "40960"}, 40960},
+        {"all", {"--fs", "bytes", "--catalog", "-t", "1", "-s", "bd50"}, 50049730560},
+        {"all_cd80", {"--catalog", "--fs", "bytes"}, 736014336},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.script) + " " + r.args[r.args.size() - 1]);
+        e2e::scratch_folder windows, native;
+        make_entries(windows, entries, false);
+        make_entries(native, entries, true);  // the names Wine's programs see
+        e2e::run_result bat =
+            wine_cmd(chain_script(std::string(r.script) + ".bat"), r.args, windows.path());
+        ASSERT_EQ(bat.status, 0) << bat.out << bat.err;
+        e2e::run_result sh = native_program(std::string(r.script) + ".sh", r.args, native.path());
+        ASSERT_EQ(sh.status, 0) << sh.err;
+        const std::string kept = " bytes kept free on each disc for the catalog and SHA256SUMS";
+        size_t at = sh.err.find(kept);
+        ASSERT_NE(at, std::string::npos) << sh.err;
+        std::string room =
+            sh.err.substr(sh.err.rfind(' ', at - 1) + 1, at - sh.err.rfind(' ', at - 1) - 1);
+        EXPECT_NE(bat.err.find("all.bat: " + room + kept), std::string::npos) << bat.err;
+        std::multiset<std::string> bat_sizes, sh_sizes;
+        for (const auto& disc : discs_of(windows.read("sizelist.txt")))
+            bat_sizes.insert(disc.begin(), disc.end());
+        for (const auto& disc : discs_of(native.read("sizelist.txt")))
+            sh_sizes.insert(disc.begin(), disc.end());
+        EXPECT_EQ(bat_sizes, sh_sizes);
+        // deal was told the capacity less the room: the native deal gives the same discs so.
+        e2e::scratch_folder again;
+        again.write("sizelist.txt", windows.read("sizelist.txt"));
+        std::string left = std::to_string(r.capacity - std::stoll(room));
+        ASSERT_EQ(native_program("deal", {"-s", left, "-t", "1"}, again.path()).status, 0);
+        EXPECT_EQ(windows.read("c1.txt"), again.read("c1.txt"));
+        EXPECT_EQ(windows.read("c2.txt"), again.read("c2.txt"));
+    }
+    struct refusal {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } refusals[] = {
+        {{"--catalog", "-m", "cd74"}, 2, "--catalog: the -s given is neither bytes"},
+        {{"--catalog", "--fs", "bytes", "-s", "10240"}, 1, "more room than a disc holds"},
+    };
+    for (const refusal& r : refusals) {
+        SCOPED_TRACE(r.says);
+        e2e::scratch_folder windows;
+        make_entries(windows, entries, false);
+        e2e::run_result bat = wine_cmd(chain_script("all.bat"), r.args, windows.path());
+        EXPECT_EQ(bat.status, r.status) << bat.out << bat.err;
+        EXPECT_NE(bat.err.find(r.says), std::string::npos) << bat.err;
+        EXPECT_FALSE(windows.exists("sizelist.txt"));
+        EXPECT_FALSE(windows.exists("c1.txt"));
+    }
+}
+
+// all.bat records the desktop's files in .discdeal\\exclude, and weigher.exe leaves them out
+// below the entries: a folder with clutter inside is sized as its clean twin; --keep-clutter
+// records nothing and sizes it all.
+TEST(wine_cmd, all_bat_leaves_the_clutter_out_below_the_entries) {
+    const std::vector<entry> clean = {{"album", std::string(5000, 'a'), true},
+                                      {"one.bin", "1", false}};
+    e2e::scratch_folder plain, cluttered, kept;
+    for (const e2e::scratch_folder* f : {&plain, &cluttered, &kept}) make_entries(*f, clean, false);
+    for (const e2e::scratch_folder* f : {&cluttered, &kept}) {
+        f->write("album/.DS_Store", std::string(9000, 'x'));
+        f->write("album/Thumbs.db", std::string(3000, 't'));
+    }
+    const std::vector<std::string> args = {"--fs", "bytes", "-s", "100000"};
+    for (const e2e::scratch_folder* f : {&plain, &cluttered})
+        ASSERT_EQ(wine_cmd(chain_script("all.bat"), args, f->path()).status, 0);
+    EXPECT_EQ(cluttered.read(".discdeal/exclude"),
+              ".DS_Store\r\nThumbs.db\r\ndesktop.ini\r\n._*\r\n");
+    EXPECT_EQ(cluttered.read(".discdeal/charset"), "");  // names sized in their widest form
+    EXPECT_EQ(cluttered.read("sizelist.txt"), plain.read("sizelist.txt"));
+    std::vector<std::string> keeping = args;
+    keeping.insert(keeping.begin(), "--keep-clutter");
+    ASSERT_EQ(wine_cmd(chain_script("all.bat"), keeping, kept.path()).status, 0);
+    EXPECT_EQ(kept.read(".discdeal/exclude"), "");
+    EXPECT_NE(kept.read("sizelist.txt"), plain.read("sizelist.txt"));
+}
+
 struct stop_case {
     const char* name;
     const char* script;

@@ -2,7 +2,9 @@
 # The main job: builds the programs, makes a sample folder of realistic sizes (sparse files, so
 # it takes no room), splits it onto DVDs with the chain, moves every entry into the folder of its
 # disc with b.bat and back with b2.bat, and checks on the way that nothing is lost or misplaced
-# and that every disc folder fits a DVD-R as the real image builders measure it.
+# and that every disc folder fits a DVD-R as the real image builders measure it. On the way it
+# records the set, finds a file with the finder, and burns every disc onto a file standing in
+# for a drive and checks it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -43,7 +45,7 @@ echo "--- runbat b.bat ---"
 ls -l
 
 # Every entry sits in exactly one disc folder, and nothing else is left at the top.
-mapfile -d '' discs < <(find . -mindepth 1 -maxdepth 1 -type d -printf '%P\0' | sort -zn)
+mapfile -d '' discs < <(find . -mindepth 1 -maxdepth 1 -type d -not -name .discdeal -printf '%P\0' | sort -zn)
 for name in "${entries[@]}"; do
   found=0
   for d in "${discs[@]}"; do
@@ -98,6 +100,24 @@ if command -v chromium >/dev/null; then
     2>/dev/null && echo "the page with a search: build/demo-catalog.png"
   rm -rf "$work/.browser"
 fi
+
+# Each disc burnt without an image onto a file standing in for its drive (xorriso's stdio:
+# pseudo-drive) and read back by the burn itself; the first checked once more by checkdisc.sh
+# against the catalog. One disc at a time, so that only one disc's bytes take room at once.
+drives=$(mktemp -d)
+trap 'rm -rf "$work" "$drives"' EXIT
+for d in "${discs[@]}"; do
+  echo "--- burndiscs.sh --yes --disc $d --drive 'stdio:$drives/disc{N}.iso' ---"
+  "$bin/burndiscs.sh" --yes --disc "$d" --drive "stdio:$drives/disc{N}.iso" 2>&1 |
+    grep -v '^xorriso : UPDATE' || :
+  [ "$(cut -f1,3 .discdeal/burned | grep -c "^$d"$'\t'checked)" -eq 1 ] ||
+    { echo "demo: disc $d was not burnt and checked" >&2; exit 1; }
+  if [ "$d" = "${discs[0]}" ]; then
+    echo "--- checkdisc.sh --catalog DEMO.catalog.txt $drives/disc$d.iso ---"
+    "$bin/checkdisc.sh" --catalog DEMO.catalog.txt "$drives/disc$d.iso"
+  fi
+  rm -f "$drives/disc$d.iso"
+done
 
 echo "--- runbat b2.bat ---"
 "$bin/runbat" b2.bat

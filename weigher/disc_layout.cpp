@@ -7,6 +7,7 @@
 
 #include "iso9660.h"
 #include "joliet.h"
+#include "md5_recording.h"
 #include "rock_ridge.h"
 #include "udf.h"
 
@@ -49,8 +50,8 @@ entry_records records_of(disc_layout layout, const disc_entry& e, int32_t id, in
     int32_t link = e.kind == disc_kind::link ? rock_ridge::sl_bytes(e.target, e.target_known) : 0;
     if (e.kind == disc_kind::device)
         extra_su += rock_ridge::pn_bytes;
-    rock_ridge::written_record w =
-        rock_ridge::write_record(rr_style(layout), id, name, link, extra_su);
+    rock_ridge::written_record w = rock_ridge::write_record(rr_style(layout), id, name, link,
+                                                            extra_su + md5_record_bytes(layout, e));
     r.iso_length = w.length;
     r.continued = w.continued;
     if (layout == disc_layout::iso && e.kind == disc_kind::file)
@@ -77,11 +78,12 @@ int64_t path_tables(disc_layout layout, const disc_entry& e, int32_t id) {
 nested_size leaf_size(disc_layout layout, const disc_entry& entry) {
     nested_size s;
     if (entry.linked_again) {
-        // Only the File Entry of this name: the data is stored with the first.
+        // Only the File Entry of this name: the data is stored with the first, and so is its
+        // MD5 (the name's record still carries its field).
         if (layout == disc_layout::udf)
             s.bytes = (udf::file_sectors(entry.size) - sectors_for(entry.size)) * sector_bytes;
     } else if (layout == disc_layout::iso) {
-        s.bytes = sectors_for(entry.size) * sector_bytes;
+        s.bytes = sectors_for(entry.size) * sector_bytes + md5_array_bytes(layout, entry);
     } else if (entry.kind == disc_kind::link) {
         s.bytes = udf::link_sectors(entry.target, entry.target_known) * sector_bytes;
     } else {

@@ -205,8 +205,9 @@ TEST(Udf, FileEntriesDescriptorsAndLargeFiles) {
     EXPECT_EQ(iso9660::extents_of(0, 0xFFFFF800), 1);
 }
 
-// A sub-folder as both layouts size it against -print-size differences: the builder's image
-// of a folder holding ten empty folders, with and without the sub-folder.
+// A sub-folder as both layouts size it against the builders' images of a folder holding ten
+// empty folders, with and without the sub-folder: xorriso's written with MD5 recording (--md5;
+// its -print-size leaves the recording out), genisoimage's -print-size.
 TEST(DiscLayout, SubFoldersAgainstTheBuildersImages) {
     struct row {
         const char* what;
@@ -229,15 +230,15 @@ TEST(DiscLayout, SubFoldersAgainstTheBuildersImages) {
         {"50 empty files f01..f50",
          files(
              50, [&](int i) { return "f" + padded(2, i + 1); }, 0),
-         5, 59},
+         6, 59},
         {"8,000 files of 700 bytes named N.eml",
          files(
              8000, [](int i) { return std::to_string(i) + ".eml"; }, 700),
-         8667, 16886},
+         8792, 16886},
         {"20,000 empty files named \"file number N.txt\"",
          files(
              20000, [](int i) { return "file number " + std::to_string(i + 1) + ".txt"; }, 0),
-         2170, 22875},
+         2564, 22875},
         {"40 empty files of 200-byte names",
          files(
              40, [&](int i) { return padded(2, i + 1) + std::string(198, 'n'); }, 0),

@@ -6,6 +6,7 @@
 #include "entry_problem.h"
 #include "error_places.h"
 #include "ko_error.h"
+#include "left_out.h"
 #include "platform.h"
 #include "texts.h"
 
@@ -35,6 +36,10 @@ void progress_meter::count_entry() {
     std::fflush(stderr);
     shown = true;
     last_shown_ms = now;
+}
+
+bool left_out_below(const measure_request& request, const std::string& name) {
+    return request.left_out != nullptr && is_left_out(*request.left_out, name);
 }
 
 namespace {
@@ -76,7 +81,7 @@ void measure_folder(const std::string& path, const measure_request& request, int
         }
         std::string name;
         while (platform::read_directory(folder.dir, name)) {
-            if (!is_dot_name(name))
+            if (!is_dot_name(name) && !left_out_below(request, name))
                 names.push_back(name);
         }
     }

@@ -51,7 +51,12 @@ struct measure_request {
     // Where set, an entry that cannot be examined is added here and measuring goes on (its size
     // then means nothing: the run is to end with the report); else it raises the error at once.
     std::vector<entry_problem>* unreadable = nullptr;
+    // Names left out below the entries (left_out.h): neither measured nor counted.
+    const std::vector<std::string>* left_out = nullptr;
 };
+
+// True when `name`, found below an entry, is one the request leaves out.
+bool left_out_below(const measure_request& request, const std::string& name);
 
 // One entry measured: as the disc sees it, in blocks, and below the top folder per layout.
 struct measured_entry {

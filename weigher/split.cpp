@@ -58,14 +58,14 @@ int64_t sized(const split_rules& rules, const std::vector<parent_folder>& chain,
 
 // The names in the folder at `path`, in byte order so that the list does not depend on the
 // order the file system keeps. Empty when it cannot be read; measuring then says so.
-std::vector<std::string> names_in(const std::string& path) {
+std::vector<std::string> names_in(const std::string& path, const measure_request& request) {
     std::vector<std::string> names;
     platform::directory* dir = platform::open_directory(path.c_str());
     if (dir == nullptr)
         return names;
     std::string name;
     while (platform::read_directory(dir, name)) {
-        if (name != "." && name != "..")
+        if (name != "." && name != ".." && !left_out_below(request, name))
             names.push_back(name);
     }
     platform::close_directory(dir);
@@ -80,8 +80,8 @@ class splitter {
         : rules(rules), identifier(identifier), progress(progress), problems(problems) {}
 
     void add(const std::string& path, const measured_entry& m, const levels& at) {
-        int64_t size =
-            sized(rules, chain, m, identifier) + (rules.sha256_lists ? sum_list_bytes(path) : 0);
+        int64_t size = sized(rules, chain, m, identifier) +
+                       (rules.sha256_lists ? sum_list_bytes(path, rules.request) : 0);
         bool fits = rules.capacity == 0 || size <= rules.capacity;
         if (!chain.empty() && (path_parts(path).empty() || !name_fits_size_list(path)))
             problems.push_back({path, &texts::unscriptable_name, size, rules.capacity});
@@ -102,7 +102,7 @@ class splitter {
 
   private:
     void split_folder(const std::string& path, const measured_entry& m, const levels& at) {
-        std::vector<std::string> names = names_in(path);
+        std::vector<std::string> names = names_in(path, rules.request);
         if (names.empty()) {
             // Nothing to take out: the folder alone is larger than a disc.
             int64_t size = sized(rules, chain, m, identifier);

@@ -17,7 +17,7 @@ namespace {
                    place::weigher::entry_unreadable);
 }
 
-int64_t bytes_below(const std::string& path) {
+int64_t bytes_below(const std::string& path, const measure_request& request) {
     platform::entry_info info = platform::examine_entry(path.c_str());
     if (info.error != 0)
         unreadable(path);
@@ -31,8 +31,8 @@ int64_t bytes_below(const std::string& path) {
     int64_t bytes = 0;
     std::string name;
     while (platform::read_directory(dir, name)) {
-        if (name != "." && name != "..")
-            bytes += bytes_below(path + "/" + name);
+        if (name != "." && name != ".." && !left_out_below(request, name))
+            bytes += bytes_below(path + "/" + name, request);
     }
     platform::close_directory(dir);
     return bytes;
@@ -40,6 +40,6 @@ int64_t bytes_below(const std::string& path) {
 
 }  // namespace
 
-int64_t sum_list_bytes(const std::string& name) {
-    return bytes_below(name);
+int64_t sum_list_bytes(const std::string& name, const measure_request& request) {
+    return bytes_below(name, request);
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "sizing.h"
+
 // The bytes of the SHA256SUMS lines of every plain file at or below the entry `name` of the
-// current folder (links and special files get no line). Raises weigher 20 for what cannot be
-// examined.
-int64_t sum_list_bytes(const std::string& name);
+// current folder (links and special files get no line), less what `request` leaves out below
+// it. Raises weigher 20 for what cannot be examined.
+int64_t sum_list_bytes(const std::string& name, const measure_request& request);

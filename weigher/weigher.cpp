@@ -11,6 +11,7 @@
 #include "error_places.h"
 #include "file_list.h"
 #include "ko_error.h"
+#include "left_out.h"
 #include "size_list_writer.h"
 #include "sizing.h"
 #include "split.h"
@@ -141,6 +142,8 @@ void run_weigher(const weigher_options& options) {
     request.udf = options.fs == weigher_fs::udf || options.fs == weigher_fs::any;
     request.unreadable = gather ? &problems : nullptr;
     request.charset = options.charset;
+    std::vector<std::string> left_out = read_left_out();
+    request.left_out = &left_out;
     std::vector<disc_problem> refusals;
     if (request.iso || request.udf)
         request.problems = &refusals;

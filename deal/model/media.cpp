@@ -3,12 +3,15 @@
 #include <cstring>
 
 // The fixed room is the larger of what the two image layouts need for an empty folder, each
-// measured with its builder's -print-size on an empty folder with a one-character volume label
-// (xorriso 1.5.4, genisoimage 1.1.11), plus 16 sectors for the rounding of the structures that
-// grow with the entries (path tables, the top folder's extents, UDF's root):
-//   xorriso -as mkisofs -iso-level 3 -R -J -V 0                        183 + 16 = 199
+// measured on an empty folder with a one-character volume label (xorriso 1.5.4, genisoimage
+// 1.1.11), plus 16 sectors for the rounding of the structures that grow with the entries (path
+// tables, the top folder's extents, UDF's root, the last sector of xorriso's checksum array).
+// xorriso's image is measured as written with its MD5 recording (the checksum tags and the
+// session's slot take 2 sectors; its -print-size leaves them out); genisoimage records none:
+//   xorriso -as mkisofs -iso-level 3 -R -J --md5 -V 0 (written)        185 + 16 = 201
 //   genisoimage -iso-level 3 -R -J -udf -allow-limited-size -V 0       423 + 16 = 439
-// An end-to-end test measures them again, so a builder that needs more fails it.
+// The recording's 32 bytes per file are in weigher's sizes (md5_recording.h). An end-to-end
+// test measures them again, so a builder that needs more fails it.
 const int64_t volume_room_sectors = 439;
 
 const medium media[] = {
