@@ -108,4 +108,21 @@ constexpr uint32_t no_catalog = 22;
 constexpr uint32_t room_exceeds_disc = 23;  // room --capacity: the catalog leaves no room
 }  // namespace catalog
 
+namespace cutter {
+constexpr const char* source = "cutter";
+constexpr uint32_t folder_unreadable = 10;
+constexpr uint32_t record_damaged = 11;  // .discdeal/cuts is not one cutter wrote
+constexpr uint32_t record_write = 12;
+constexpr uint32_t file_unreadable = 13;
+constexpr uint32_t piece_write = 14;
+constexpr uint32_t piece_differs = 15;  // a piece read back is not what was read from the file
+constexpr uint32_t name_taken = 16;     // a piece's name, or the joined file's, is in use
+constexpr uint32_t too_many_pieces = 17;
+constexpr uint32_t pieces_missing = 18;  // a cut file's pieces are not all back in the folder
+constexpr uint32_t joined_differs = 19;  // the joined file's SHA-256 is not the recorded one
+constexpr uint32_t remove_failed = 20;
+constexpr uint32_t folder_busy = 40;
+constexpr uint32_t folder_lock_failed = 41;
+}  // namespace cutter
+
 }  // namespace place

@@ -136,8 +136,8 @@ const english_text english[] = {
      "a folder larger than a disc (%lld > %lld bytes): run the chain with --split to split it "
      "at its entries"},
     {&file_too_large,
-     "a file larger than a disc (%lld > %lld bytes): choose a larger medium with -s, or move "
-     "the file out of the folder"},
+     "a file larger than a disc (%lld > %lld bytes): run the chain with --cut to cut it into "
+     "pieces, choose a larger medium with -s, or move the file out of the folder"},
     {&unscriptable_name,
      "a name the move scripts cannot carry (a double quote, a backslash, a line break, a "
      "leading space or \":\" below a folder): rename it"},

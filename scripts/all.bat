@@ -9,6 +9,8 @@ rem the entries for; --exclude PATTERN leaves matching entries out (dirscan -x, 
 rem --keep-clutter keeps .DS_Store, Thumbs.db, desktop.ini and ._*, left out otherwise (inside
 rem the entries too: their patterns go to .discdeal\exclude, which weigher and catalog read);
 rem --split splits a folder larger than a disc at its entries, as deep as needed;
+rem --cut cuts each file larger than a disc into pieces that fit (cutter cut, with --split
+rem inside folders too; "cutter join" after b2.bat joins them again);
 rem --catalog keeps room on every disc for the catalog and SHA256SUMS that "catalog make"
 rem writes after the move (weigher -sums sha256 adds each entry's lines to its size, and deal
 rem packs onto the capacity less what "catalog room" keeps free); --help, --version.
@@ -23,6 +25,7 @@ set "ko_layout="
 set "ko_excluded="
 set "ko_clutter=leave_out"
 set "ko_split="
+set "ko_cut="
 set "ko_catalog="
 set "ko_own="
 set "ko_deal_args="
@@ -33,6 +36,7 @@ if "%~1"=="--fs" goto option_fs
 if "%~1"=="--exclude" goto option_exclude
 if "%~1"=="--keep-clutter" goto option_keep
 if "%~1"=="--split" goto option_split
+if "%~1"=="--cut" goto option_cut
 if "%~1"=="--catalog" goto option_catalog
 goto options_done
 :option_fs
@@ -70,6 +74,12 @@ set "ko_catalog=yes"
 set "ko_own=yes"
 shift
 goto options
+:option_cut
+if defined ko_cut goto usage
+set "ko_cut=yes"
+set "ko_own=yes"
+shift
+goto options
 :options_done
 if not defined ko_own goto checked
 rem shift leaves %* as it was: the arguments after the script's own are gathered one by one.
@@ -96,6 +106,10 @@ goto capacity_known
 :capacity_of_gathered
 for %%a in (%ko_deal_args%) do call :capacity_of %%a
 :capacity_known
+if defined ko_cut if not defined ko_capacity (
+  echo all.bat: --cut needs a capacity that deal packs onto ^(-s BYTES or -s MEDIUM^) 1>&2
+  exit /b 2
+)
 if defined ko_split if not defined ko_capacity (
   echo all.bat: --split needs a capacity that deal packs onto ^(-s BYTES or -s MEDIUM^) 1>&2
   exit /b 2
@@ -129,6 +143,15 @@ if defined ko_catalog set "ko_weigher_args= -sums sha256"
 rem deal takes the last -s it is given: the capacity less the catalog's room goes last.
 if defined ko_catalog set "ko_deal_last= -s %ko_capacity%"
 if defined ko_capacity set "ko_weigher_args=%ko_weigher_args% -c %ko_capacity% %ko_split%"
+if not defined ko_cut goto weigh
+rem The files too large for a disc become pieces; the list is made again to hold them.
+set "ko_deep="
+if defined ko_split set "ko_deep= -r"
+"%ko_here%cutter.exe" cut -c %ko_capacity%%ko_deep%
+if errorlevel 1 exit /b 1
+"%ko_here%dirscan.exe" %ko_excluded%
+if errorlevel 1 exit /b 1
+:weigh
 if not defined ko_layout set "ko_layout=iso"
 "%ko_here%weigher.exe" -fs "%ko_layout%"%ko_weigher_args%
 if errorlevel 1 exit /b 1
@@ -154,14 +177,14 @@ if errorlevel 1 exit /b 1
 if errorlevel 1 exit /b 1
 exit /b 0
 :usage
-echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--catalog] [--split] [--exclude PATTERN]... [--keep-clutter] [deal's options...] 1>&2
+echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--catalog] [--split] [--cut] [--exclude PATTERN]... [--keep-clutter] [deal's options...] 1>&2
 exit /b 2
 :unknown_layout
 echo all.bat: unknown layout "%ko_layout%" 1>&2
 "%ko_here%weigher.exe" --help 1>&2
 exit /b 2
 :help
-echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--catalog] [--split] [--exclude PATTERN]... [--keep-clutter] [deal's options...]
+echo usage: all.bat [--fs iso^|udf^|any^|bytes] [--catalog] [--split] [--cut] [--exclude PATTERN]... [--keep-clutter] [deal's options...]
 echo Lists, weighs and packs the entries of the current folder onto discs and writes
 echo b.bat (move) and b2.bat (undo). Run b.bat afterwards. deal's options:
 "%ko_here%deal.exe" --help

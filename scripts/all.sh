@@ -22,6 +22,8 @@
 #                     lines to its size, and deal packs onto its capacity less what
 #                     "catalog room" prints
 #   --split           splits a folder larger than a disc at its entries, as deep as needed
+#   --cut             cuts each file larger than a disc into pieces that fit (cutter cut; with
+#                     --split inside folders too); "cutter join" after b2.bat joins them again
 #   --help, --version
 # Every argument is checked before anything is written: deal's options by "deal --check".
 # weigher is told the discs' capacity (deal's -s, a medium's name read through deal -m), so
@@ -37,7 +39,7 @@ bin=$(cd "$(dirname "$0")" && pwd)
 . "$bin/../share/discdeal/chain_lib.sh"
 
 usage() {
-  echo "usage: $me [--fs iso|udf|any|bytes] [--charset NAME] [--catalog] [--split]"
+  echo "usage: $me [--fs iso|udf|any|bytes] [--charset NAME] [--catalog] [--split] [--cut]"
   echo "       [--exclude PATTERN]... [--keep-clutter] [deal's options...]"
 }
 usage_error() {
@@ -53,6 +55,7 @@ layout=
 charset=
 catalog=no
 split=
+cut=
 excluded=
 clutter=leave_out
 while [ $# -gt 0 ]; do
@@ -90,6 +93,11 @@ while [ $# -gt 0 ]; do
     --split)
       [ -z "$split" ] || usage_error
       split=-split
+      shift
+      ;;
+    --cut)
+      [ -z "$cut" ] || usage_error
+      cut=yes
       shift
       ;;
     --keep-clutter)
@@ -158,6 +166,10 @@ if [ -n "$split" ] && [ -z "$capacity" ]; then
   echo "$me: --split needs a capacity that deal packs onto (-s BYTES or -s MEDIUM)" >&2
   exit 2
 fi
+if [ -n "$cut" ] && [ -z "$capacity" ]; then
+  echo "$me: --cut needs a capacity that deal packs onto (-s BYTES or -s MEDIUM)" >&2
+  exit 2
+fi
 if [ "$catalog" = yes ] && [ -z "$capacity" ]; then
   echo "$me: --catalog: the -s given is neither bytes nor a medium's name" >&2
   exit 2
@@ -174,9 +186,17 @@ mkdir -p .discdeal
 if [ "$clutter" = leave_out ]; then clutter_patterns; fi >.discdeal/exclude.discdeal-tmp
 mv -f .discdeal/exclude.discdeal-tmp .discdeal/exclude
 eval "\"\$bin/dirscan\" $excluded" </dev/null
+disc_capacity=$capacity
 if [ "$catalog" = yes ]; then
   # The pieces of a split must fit what deal packs onto, the catalog's room kept free.
   capacity=$(reduced_capacity "$capacity") || exit $?
+fi
+if [ -n "$cut" ]; then
+  # The files too large for a disc become pieces; the list is made again to hold them, and
+  # the catalog's room (its lines for the pieces) is counted again from it.
+  "$bin/cutter" cut -c "$capacity" ${split:+-r} </dev/null
+  eval "\"\$bin/dirscan\" $excluded" </dev/null
+  [ "$catalog" = no ] || capacity=$(reduced_capacity "$disc_capacity") || exit $?
 fi
 # The script's own words for weigher: none holds a blank or a pattern.
 extra=

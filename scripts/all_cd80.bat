@@ -1,7 +1,7 @@
 @echo off
 rem The chain for 80-minute CDs: 360,000 sectors of 2,048 bytes less 618 sectors for the
 rem file system, 359,382 sectors = 736,014,336 bytes. Further arguments go to all.bat: its own
-rem leading options (--fs LAYOUT, --split, --catalog, --exclude PATTERN, --keep-clutter) stay in front, the
+rem leading options (--fs LAYOUT, --split, --catalog, --cut, --exclude PATTERN, --keep-clutter) stay in front, the
 rem capacity comes right after them, so that a -s among deal's options has the last word.
 setlocal
 set "ko_here=%~dp0"
@@ -15,6 +15,7 @@ if "%~1"=="--exclude" goto option_value
 if "%~1"=="--keep-clutter" goto option_flag
 if "%~1"=="--split" goto option_flag
 if "%~1"=="--catalog" goto option_flag
+if "%~1"=="--cut" goto option_flag
 goto options_done
 :option_value
 if "%~2"=="" (

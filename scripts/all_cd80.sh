@@ -2,7 +2,8 @@
 # The chain for 80-minute CDs: 360,000 sectors of 2,048 bytes less 618 sectors left for the
 # file system (the same margin as deal's DVD default keeps below 4.7 GB media), so
 # 359,382 sectors = 736,014,336 bytes. Further arguments go to all.sh: its own leading options
-# (--fs LAYOUT, --charset NAME, --catalog, --split, --exclude PATTERN, --keep-clutter) stay in
+# (--fs LAYOUT, --charset NAME, --catalog, --split, --cut, --exclude PATTERN,
+# --keep-clutter) stay in
 # front, the capacity comes right after them, so that a -s among deal's options still has the
 # last word.
 set -eu
@@ -34,7 +35,7 @@ while [ "$n" -gt 0 ]; do
         n=$((n - 1))
         continue
         ;;
-      --catalog | --split | --keep-clutter)
+      --catalog | --split | --cut | --keep-clutter)
         set -- "$@" "$a"
         continue
         ;;

@@ -587,4 +587,46 @@ TEST(DiscFit, PiecesOfASplitFolderFitWithTheirFolders) {
     }
 }
 
+// The pieces of a file larger than a disc (all.sh --cut), the last with its join files, fit
+// their discs as the builders lay them out: weigher's sizes hold for them too.
+TEST(DiscFit, PiecesOfACutFileFitTheirDiscs) {
+    if (e2e::under_runner())
+        GTEST_SKIP() << "the builders and runbat run natively only";
+    e2e::scratch_folder f;
+    const int64_t capacity = 12000000;
+    for (const char* name : {"video one.mkv", "b.bin"}) {
+        f.write(name, "head");
+        ASSERT_EQ(truncate(f.at(name).c_str(), 3 * capacity + 777), 0);
+    }
+    f.write("small.txt", "x");
+    e2e::run_result chain =
+        e2e::run_program("all.sh", {"--cut", "-s", std::to_string(capacity), "-t", "1"}, f.path());
+    ASSERT_EQ(chain.status, 0) << chain.err;
+    std::map<std::string, int64_t> sizes = size_list_sizes(f.read("sizelist.txt"));
+    ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
+    std::map<int, int64_t> weighed_bytes;
+    int disc = 0;
+    std::string c1 = f.read("c1.txt");
+    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
+        end = c1.find("\r\n", start);
+        std::string line = c1.substr(start, end - start);
+        if (line.empty())
+            ++disc;
+        else
+            weighed_bytes[disc] += sizes[line];
+    }
+    ASSERT_GE(weighed_bytes.size(), 8u);
+    for (const referee& r : referees) {
+        int64_t room = room_of(r);
+        for (const auto& [d, bytes] : weighed_bytes) {
+            SCOPED_TRACE(std::string(r.layout) + " disc " + std::to_string(d));
+            EXPECT_LE(bytes, capacity);
+            int64_t real = print_size(r, f.at(std::to_string(d)));
+            ASSERT_GT(real, 0);
+            EXPECT_LE(real, bytes / 2048 + room) << "weigher sized a piece short";
+            EXPECT_LE(real, capacity / 2048 + room);
+        }
+    }
+}
+
 }  // namespace

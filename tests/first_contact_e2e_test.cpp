@@ -28,9 +28,9 @@ bool is_script(const std::string& name) {
     return name.find(".sh") != std::string::npos;
 }
 
-const char* const everything[] = {"dirscan", "weigher",      "deal",        "movegen",
-                                  "runbat",  "all.sh",       "all_cd80.sh", "mkimages.sh",
-                                  "catalog", "burndiscs.sh", "checkdisc.sh"};
+const char* const everything[] = {"dirscan", "weigher",      "deal",         "movegen",
+                                  "runbat",  "all.sh",       "all_cd80.sh",  "mkimages.sh",
+                                  "catalog", "burndiscs.sh", "checkdisc.sh", "cutter"};
 
 class first_contact : public ::testing::TestWithParam<const char*> {
   protected:
@@ -100,6 +100,11 @@ const refusal_case refusals[] = {
     {"all.sh with a capacity of 0", "all.sh", {"-s", "0"}, ""},
     {"all.sh with an unknown layout", "all.sh", {"--fs", "hfs"}, "all.sh: unknown layout"},
     {"all.sh with --exclude and no pattern", "all.sh", {"--exclude"}, "usage: all.sh"},
+    {"cutter without a command", "cutter", {}, "usage: cutter"},
+    {"cutter cut without a capacity", "cutter", {"cut"}, "usage: cutter"},
+    {"cutter cut with a capacity of 0", "cutter", {"cut", "-c", "0"}, "usage: cutter"},
+    {"cutter join with an operand", "cutter", {"join", "x"}, "usage: cutter"},
+    {"all.sh with --cut twice", "all.sh", {"--cut", "--cut"}, "usage: all.sh"},
     {"all_cd80.sh with deal's options refused", "all_cd80.sh", {"--keep-clutter", "-q"}, ""},
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -508,6 +509,55 @@ TEST(wine_cmd, chain_scripts_give_the_layout_to_weigher_and_the_rest_to_deal) {
         std::string log = f.exists("args.log") ? f.read("args.log") : "";
         EXPECT_EQ(chain_layout::calls_in_log(log), c.calls) << log;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// all.bat --cut: a file larger than a disc goes as pieces, join.bat joins them under cmd from
+// one folder, and cutter.exe join after b2.bat gives the file back byte for byte.
+TEST(wine_cmd, all_bat_cuts_a_file_larger_than_a_disc_and_joins_it_again) {
+    e2e::scratch_folder windows;
+    std::string bytes(3 * 1024 * 1024 + 5, '\0');
+    uint32_t x = 1;
+    for (char& c : bytes) {
+        x = x * 1103515245 + 12345;
+        c = static_cast<char>(x >> 16);
+    }
+    windows.write("big.bin", bytes);
+    windows.write("small.txt", "x");
+    e2e::run_result chain =
+        wine_cmd(chain_script("all.bat"), {"--cut", "-s", "1048576", "-t", "1"}, windows.path());
+    ASSERT_EQ(chain.status, 0) << chain.out << chain.err;
+    EXPECT_NE(windows.read("c1.txt").find("big.bin.part04of04\r\n"), std::string::npos);
+    EXPECT_FALSE(windows.exists("big.bin"));
+
+    ASSERT_EQ(mkdir(windows.at("flat").c_str(), 0777), 0);
+    for (const char* piece :
+         {"big.bin.part01of04", "big.bin.part02of04", "big.bin.part03of04",
+          "big.bin.part04of04/big.bin.part04of04", "big.bin.part04of04/join.bat"})
+        windows.write(std::string("flat/") +
+                          (std::strrchr(piece, '/') ? std::strrchr(piece, '/') + 1 : piece),
+                      windows.read(piece));
+    e2e::run_result joined = wine_cmd("join.bat", {}, windows.at("flat"));
+    EXPECT_EQ(joined.status, 0) << joined.out << joined.err;
+    EXPECT_TRUE(windows.read("flat/big.bin") == bytes);
+    // The pieces beside the last piece's folder, as on the discs' roots copied into one.
+    ASSERT_EQ(mkdir(windows.at("out").c_str(), 0777), 0);
+    e2e::run_result beside =
+        wine_cmd(windows_path(windows.at("big.bin.part04of04/join.bat")), {}, windows.at("out"));
+    EXPECT_EQ(beside.status, 0) << beside.out << beside.err;
+    EXPECT_TRUE(windows.read("out/big.bin") == bytes);
+
+    ASSERT_EQ(wine_cmd("b.bat", {}, windows.path()).status, 0);
+    ASSERT_EQ(wine_cmd("b2.bat", {}, windows.path()).status, 0);
+    e2e::run_result join =
+        run({env("KO_RUNNER"), env("KO_PROGRAMS") + "/cutter.exe", "join"}, windows.path());
+    ASSERT_EQ(join.status, 0) << join.out << join.err;
+    EXPECT_TRUE(windows.read("big.bin") == bytes);
+    EXPECT_FALSE(windows.exists("big.bin.part01of04"));
+    EXPECT_FALSE(windows.exists("big.bin.part04of04"));
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 # deal's hot paths, then the whole-run table of deal against fpart, dirsplit and gaffitter.
 # Not part of the tests. Installs what is missing first (see setup.sh).
 #
-# Usage: tools/bench.sh [kernels|harness|families|limits|catalog|split|all] [options for that part...]
+# Usage: tools/bench.sh [kernels|harness|families|limits|catalog|split|cut|all] [options for that part...]
 #   kernels   deal_kernels only; options go to Google Benchmark (e.g. --benchmark_filter=walk)
 #   harness   the whole-run table only; options go to bench/harness.sh (e.g. --full)
 #   families  the per-family summaries; options go to bench/families.sh (e.g. --only triplets)
 #   limits    how closely -t is kept on long lists; options go to bench/time_limits.sh
 #   catalog   the set's records for 100,000 files; options go to bench/catalog.sh (--files N)
 #   split     folders larger than a disc; options go to bench/split.sh (e.g. --tree library)
+#   cut       files larger than a disc, on the library tree; options go to bench/cut.sh
 #   all       kernels and harness, with default options (the default)
 # The build folder is build-bench (or $KO_BENCH_BUILD); the kernels' JSON goes next to it.
 set -euo pipefail
@@ -37,6 +38,7 @@ case "$part" in
   limits) bench/time_limits.sh --bin "$build/bin" "$@" ;;
   catalog) bench/catalog.sh --bin "$build/bin" "$@" ;;
   split) bench/split.sh --bin "$build/bin" "$@" ;;
+  cut) bench/cut.sh --bin "$build/bin" "$@" ;;
   all) kernels && bench/harness.sh --bin "$build/bin" ;;
   *) sed -n '/^# Usage/,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
 esac

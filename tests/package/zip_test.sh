@@ -21,7 +21,7 @@ mkdir "$unpacked"
 top=("$unpacked"/*)
 [ ${#top[@]} -eq 1 ] && [ -d "${top[0]}" ] || fail "the zip holds more than one top folder"
 folder=${top[0]}
-expected="all.bat all_cd80.bat catalog.exe deal.exe dirscan.exe movegen.exe readme.txt weigher.exe"
+expected="all.bat all_cd80.bat catalog.exe cutter.exe deal.exe dirscan.exe movegen.exe readme.txt weigher.exe"
 [ "$(cd "$folder" && ls | LC_ALL=C sort | xargs)" = "$expected" ] ||
   fail "the zip holds: $(cd "$folder" && ls | xargs)"
 
