@@ -126,26 +126,10 @@ xorriso_with() {
   exec xorriso "$command" "$value" -close on -as mkisofs -iso-level 3 -R -J -joliet-long --md5 "$@"
 }
 
-# The sectors xorriso's MD5 recording adds to disc $1 beyond its -print-size, which leaves it
-# out. They depend on the tree alone: they are measured on a copy of the folder and its lists
-# whose files are empty, written whole and dropped. (A file of 4 GiB or more has one record per
-# extent, each 16 bytes longer; its empty copy has one: +1 sector for each.)
-md5_room() {
-  skeleton=$(mktemp -d) || return 1
-  mkdir -p "$skeleton/.discdeal/disc"
-  if cp -a --attributes-only "$1" "$skeleton/$1" &&
-    { [ ! -d ".discdeal/disc/$1" ] ||
-      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
-    written=$(cd "$skeleton" && (build "$1" -md5 on -o -) | wc -c) &&
-    measured=$(cd "$skeleton" && (build "$1" -md5 on -print-size)) && [ -n "$measured" ]; then
-    large=$(find "$1" -type f -size +4194302k | wc -l)
-    rm -rf "$skeleton"
-    echo $((written / 2048 - measured + large))
-  else
-    rm -rf "$skeleton"
-    return 1
-  fi
-}
+# Disc $1 with xorriso's MD5 recording, written whole to standard output or measured, for
+# md5_room.
+whole_image() { build "$1" -md5 on -o -; }
+image_size() { build "$1" -md5 on -print-size; }
 
 # Asks on the terminal; fails when the answer is q.
 ask() {

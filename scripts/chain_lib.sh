@@ -122,3 +122,25 @@ with_disc_arguments() {
   done
   "$builder_call" "$@"
 }
+
+# The sectors xorriso's MD5 recording adds to disc $1 beyond its -print-size, which leaves it
+# out. They depend on the tree alone: they are measured on a copy of the folder and its lists
+# whose files are empty, written whole and dropped. (A file of 4 GiB or more has one record per
+# extent, each 16 bytes longer; its empty copy has one: +1 sector for each.) The script's
+# whole_image and image_size write and measure a disc with the MD5 recording.
+md5_room() {
+  skeleton=$(mktemp -d) || return 1
+  mkdir -p "$skeleton/.discdeal/disc"
+  if cp -a --attributes-only "$1" "$skeleton/$1" &&
+    { [ ! -d ".discdeal/disc/$1" ] ||
+      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
+    whole=$(cd "$skeleton" && (whole_image "$1") | wc -c) &&
+    quick=$(cd "$skeleton" && (image_size "$1")) && [ -n "$quick" ]; then
+    large=$(find "$1" -type f -size +4194302k | wc -l)
+    rm -rf "$skeleton"
+    echo $((whole / 2048 - quick + large))
+  else
+    rm -rf "$skeleton"
+    return 1
+  fi
+}

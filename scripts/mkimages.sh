@@ -169,26 +169,10 @@ builder_with() {
   fi
 }
 
-# The sectors xorriso's MD5 recording adds to disc $1's image beyond its -print-size, which
-# leaves it out. They depend on the tree alone: they are measured on a copy of the folder and
-# its lists whose files are empty, written whole and dropped. (A file of 4 GiB or more has one
-# record per extent, each 16 bytes longer; its empty copy has one: +1 sector for each.)
-md5_room() {
-  skeleton=$(mktemp -d) || return 1
-  mkdir -p "$skeleton/.discdeal/disc"
-  if cp -a --attributes-only "$1" "$skeleton/$1" &&
-    { [ ! -d ".discdeal/disc/$1" ] ||
-      cp -a --attributes-only ".discdeal/disc/$1" "$skeleton/.discdeal/disc/$1"; } &&
-    whole=$(cd "$skeleton" && (build "$1") | wc -c) &&
-    quick=$(cd "$skeleton" && (build "$1" -print-size)) && [ -n "$quick" ]; then
-    large=$(find "$1" -type f -size +4194302k | wc -l)
-    rm -rf "$skeleton"
-    echo $((whole / 2048 - quick + large))
-  else
-    rm -rf "$skeleton"
-    return 1
-  fi
-}
+# Disc $1 with xorriso's MD5 recording, written whole to standard output or measured, for
+# md5_room.
+whole_image() { build "$1"; }
+image_size() { build "$1" -print-size; }
 
 # Where disc $1's image goes; in the current folder just its name.
 image_of() {
