@@ -47,9 +47,9 @@ timed_run() {
 
 printf '%-22s %-12s %8s %8s %8s %9s %9s %8s\n' list options wall_s search_s read_s overrun peak_MB B/group
 for c in "${cases[@]}"; do
-  spec=${c%%|*}
+  family=${c%%|*}
   options=${c#*|}
-  set -- $spec
+  set -- $family
   [ "$quick" = 1 ] && [ "$2" -ge 1000000 ] && continue
   list=$work/$1-$2-$3.txt
   [ -f "$list" ] || "$bin/sizelist_gen" make "$1" "$2" "$3" > "$list"
