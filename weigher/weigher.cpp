@@ -1,6 +1,7 @@
 #include "weigher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -19,10 +20,10 @@
 
 namespace {
 
-// A block size: decimal digits only, 1 to 2^31 - 1.
-bool parse_block_size(const char* text, int64_t& block) {
+// A count of bytes: decimal digits only, at most `digits` of them, from 1 to `most`.
+bool parse_bytes(const char* text, size_t digits, int64_t most, int64_t& out) {
     size_t length = std::strlen(text);
-    if (length == 0 || length > 10)
+    if (length == 0 || length > digits)
         return false;
     int64_t value = 0;
     for (size_t i = 0; i < length; ++i) {
@@ -30,25 +31,20 @@ bool parse_block_size(const char* text, int64_t& block) {
             return false;
         value = value * 10 + (text[i] - '0');
     }
-    if (value < 1 || value > 0x7fffffff)
+    if (value < 1 || value > most)
         return false;
-    block = value;
+    out = value;
     return true;
 }
 
-// A capacity in bytes: decimal digits only, 1 up to 10^18.
+// A block size: 1 to 2^31 - 1.
+bool parse_block_size(const char* text, int64_t& block) {
+    return parse_bytes(text, 10, 0x7fffffff, block);
+}
+
+// A capacity in bytes: 1 up to 10^18 - 1 (18 digits).
 bool parse_capacity(const char* text, int64_t& capacity) {
-    size_t length = std::strlen(text);
-    if (length == 0 || length > 18)
-        return false;
-    int64_t value = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    capacity = value;
-    return value > 0;
+    return parse_bytes(text, 18, INT64_MAX, capacity);
 }
 
 bool parse_layout(const char* text, weigher_fs& fs) {
