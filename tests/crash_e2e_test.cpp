@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,26 +92,10 @@ class test_folder {
     std::unique_ptr<bindfs_view> view;
 };
 
-// The command line that runs `argv` under strace, killed at the n-th call of `call`. A sanitized
-// build's leak check cannot run under ptrace and would fail every run that is not killed, so it
-// is turned off there.
-std::vector<std::string> killed_at(const std::string& call, int n, std::vector<std::string> argv) {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "");
-    std::string inject = "inject=" + call + ":signal=KILL:when=" + std::to_string(n);
-    std::vector<std::string> line = {"env",    options + ":detect_leaks=0",
-                                     "strace", "-f",
-                                     "-o",     "/dev/null",
-                                     "-e",     "trace=" + call,
-                                     "-e",     inject};
-    line.insert(line.end(), argv.begin(), argv.end());
-    return line;
-}
-
 // runbat SCRIPT, killed at the n-th call of `call`; the status it ended with.
 int runbat_killed_at(const std::string& folder, const std::string& script, const std::string& call,
                      int n) {
-    return e2e::run_command(killed_at(call, n, {e2e::program_path("runbat"), script}), folder)
+    return e2e::run_command(e2e::killed_at(call, n, {e2e::program_path("runbat"), script}), folder)
         .status;
 }
 
@@ -242,7 +225,7 @@ TEST_P(killed_writer, leaves_the_old_file_or_the_whole_new_one) {
             for (const std::string& name : c.outputs) folder.write(name, old);
             std::vector<std::string> program = {e2e::program_path(c.program)};
             program.insert(program.end(), c.args.begin(), c.args.end());
-            std::vector<std::string> argv = killed_at(call, n, program);
+            std::vector<std::string> argv = e2e::killed_at(call, n, program);
             bool ended = e2e::run_command(argv, folder.path()).status == 0;
             for (const std::string& name : c.outputs) {
                 // movegen removes the old move script before the new pair takes its place, so

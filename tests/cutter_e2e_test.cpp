@@ -151,17 +151,9 @@ class killed_cutter : public ::testing::TestWithParam<kill_point> {};
 
 int cutter_killed_at(const std::string& folder, const std::vector<std::string>& args,
                      const std::string& call, int n) {
-    std::vector<std::string> argv = {"strace",
-                                     "-f",
-                                     "-o",
-                                     "/dev/null",
-                                     "-e",
-                                     "trace=" + call,
-                                     "-e",
-                                     "inject=" + call + ":signal=KILL:when=" + std::to_string(n),
-                                     e2e::program_path("cutter")};
+    std::vector<std::string> argv = {e2e::program_path("cutter")};
     argv.insert(argv.end(), args.begin(), args.end());
-    return e2e::run_command(argv, folder).status;
+    return e2e::run_command(e2e::killed_at(call, n, argv), folder).status;
 }
 
 TEST_P(killed_cutter, nothing_is_lost_whichever_way_it_is_taken_on) {

@@ -120,4 +120,17 @@ bool scratch_folder::exists(const std::string& relative) const {
     return lstat(at(relative).c_str(), &st) == 0;
 }
 
+std::vector<std::string> killed_at(const std::string& call, int n, std::vector<std::string> argv) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "");
+    std::string inject = "inject=" + call + ":signal=KILL:when=" + std::to_string(n);
+    std::vector<std::string> line = {"env",    options + ":detect_leaks=0",
+                                     "strace", "-f",
+                                     "-o",     "/dev/null",
+                                     "-e",     "trace=" + call,
+                                     "-e",     inject};
+    line.insert(line.end(), argv.begin(), argv.end());
+    return line;
+}
+
 }  // namespace e2e

@@ -25,6 +25,11 @@ run_result run_program(const std::string& name, const std::vector<std::string>& 
 run_result run_command(std::vector<std::string> argv, const std::string& cwd,
                        const std::vector<std::string>& env = {});
 
+// The command line that runs `argv` under strace, killed with SIGKILL at the n-th call of
+// `call`. A sanitized build's leak check cannot run under ptrace and would fail every run that
+// is not killed, so it is turned off there.
+std::vector<std::string> killed_at(const std::string& call, int n, std::vector<std::string> argv);
+
 // True when the programs run under a runner such as Wine (some checks only apply natively).
 bool under_runner();
 
