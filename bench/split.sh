@@ -21,9 +21,9 @@ trap 'rm -rf "$work"' EXIT
 "$bin/tree_gen" "$tree" "$work/tree"
 cd "$work/tree"
 
-# Every file below: its path, size, mode and time; the chain's own files left out.
+# Every file below: its path, size, mode and time; the chain's own files and state left out.
 files() {
-  find . -mindepth 1 \( -name filelist.txt -o -name sizelist.txt -o -name 'c[12].txt' \
+  find . -mindepth 1 \( -name .discdeal -o -name filelist.txt -o -name sizelist.txt -o -name 'c[12].txt' \
     -o -name 'b.bat' -o -name 'b2.bat' \) -prune -o -type f -printf '%P %s %m %T@\n' | LC_ALL=C sort
 }
 timed() { local what=$1; shift; /usr/bin/time -f "$what: %e s, %M KB" "$@" >/dev/null; }
