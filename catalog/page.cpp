@@ -86,7 +86,8 @@ function showDiscs() {
     bar.appendChild(part);
     box.appendChild(bar);
     box.appendChild(el("p", "", (d.fill >= 0 ? d.fill.toFixed(2) + "% full, " : "") +
-        size(bytes[n]) + " in " + d.entries.length + " entries"));
+        size(bytes[n]) + " in " + d.entries.length +
+        (d.entries.length === 1 ? " entry" : " entries")));
     const table = el("table");
     d.entries.forEach(e => {
       const row = el("tr");
