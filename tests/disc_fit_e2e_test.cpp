@@ -241,6 +241,22 @@ std::map<std::string, int64_t> size_list_sizes(const std::string& text) {
     return sizes;
 }
 
+// What weigher's sizes give each disc of c1.txt (an empty line ends a disc's block).
+std::map<int, int64_t> bytes_per_disc(const std::string& c1,
+                                      std::map<std::string, int64_t>& sizes) {
+    std::map<int, int64_t> bytes;
+    int disc = 0;
+    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
+        end = c1.find("\r\n", start);
+        std::string line = c1.substr(start, end - start);
+        if (line.empty())
+            ++disc;
+        else
+            bytes[disc] += sizes[line];
+    }
+    return bytes;
+}
+
 int64_t entries_below(const std::string& path) {
     int64_t n = 0;
     struct stat st;
@@ -563,17 +579,7 @@ TEST(DiscFit, PiecesOfASplitFolderFitWithTheirFolders) {
     ASSERT_EQ(e2e::run_program("movegen", {}, f.path()).status, 0);
     ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
 
-    std::map<int, int64_t> weighed_bytes;
-    int disc = 0;
-    std::string c1 = f.read("c1.txt");
-    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
-        end = c1.find("\r\n", start);
-        std::string line = c1.substr(start, end - start);
-        if (line.empty())
-            ++disc;
-        else
-            weighed_bytes[disc] += sizes[line];
-    }
+    std::map<int, int64_t> weighed_bytes = bytes_per_disc(f.read("c1.txt"), sizes);
     ASSERT_GT(weighed_bytes.size(), 1u);
     for (const referee& r : referees) {
         int64_t room = room_of(r);
@@ -604,17 +610,7 @@ TEST(DiscFit, PiecesOfACutFileFitTheirDiscs) {
     ASSERT_EQ(chain.status, 0) << chain.err;
     std::map<std::string, int64_t> sizes = size_list_sizes(f.read("sizelist.txt"));
     ASSERT_EQ(e2e::run_program("runbat", {"b.bat"}, f.path()).status, 0);
-    std::map<int, int64_t> weighed_bytes;
-    int disc = 0;
-    std::string c1 = f.read("c1.txt");
-    for (size_t start = 0, end; start < c1.size(); start = end + 2) {
-        end = c1.find("\r\n", start);
-        std::string line = c1.substr(start, end - start);
-        if (line.empty())
-            ++disc;
-        else
-            weighed_bytes[disc] += sizes[line];
-    }
+    std::map<int, int64_t> weighed_bytes = bytes_per_disc(f.read("c1.txt"), sizes);
     ASSERT_GE(weighed_bytes.size(), 8u);
     for (const referee& r : referees) {
         int64_t room = room_of(r);
