@@ -8,24 +8,7 @@
 #
 # Usage: bench/catalog.sh --bin FOLDER [--files N] [--work FOLDER]
 set -euo pipefail
-bin=
-files=100000
-work=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --bin) bin=$2; shift 2 ;;
-    --files) files=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    *) echo "usage: bench/catalog.sh --bin FOLDER [--files N] [--work FOLDER]" >&2; exit 2 ;;
-  esac
-done
-[ -n "$bin" ] || { echo "bench/catalog.sh: --bin FOLDER is needed" >&2; exit 2; }
-bin=$(cd "$bin" && pwd)
-if [ -z "$work" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-seconds() { /usr/bin/time -f %e -o "$work/time" "$@" >"$work/out" 2>"$work/err"; cat "$work/time"; }
+. "$(dirname "$0")/set_bench.sh"
 
 set_folder=$work/set
 mkdir -p "$set_folder"

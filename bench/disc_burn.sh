@@ -10,24 +10,7 @@
 #
 # Usage: bench/disc_burn.sh --bin FOLDER [--files N] [--work FOLDER]
 set -euo pipefail
-bin=
-files=100000
-work=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --bin) bin=$2; shift 2 ;;
-    --files) files=$2; shift 2 ;;
-    --work) work=$2; shift 2 ;;
-    *) echo "usage: bench/disc_burn.sh --bin FOLDER [--files N] [--work FOLDER]" >&2; exit 2 ;;
-  esac
-done
-[ -n "$bin" ] || { echo "bench/disc_burn.sh: --bin FOLDER is needed" >&2; exit 2; }
-bin=$(cd "$bin" && pwd)
-if [ -z "$work" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-fi
-seconds() { /usr/bin/time -f %e -o "$work/time" "$@" >"$work/out" 2>"$work/err"; cat "$work/time"; }
+. "$(dirname "$0")/set_bench.sh"
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f MB/s", (s > 0 ? b / s / 1e6 : 0) }'; }
 
 split=$work/split
