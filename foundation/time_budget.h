@@ -31,13 +31,17 @@ class time_budget {
     // True once the limit has passed; never without one.
     bool ended() const { return limited() && elapsed_ms() > limit_ms; }
 
-    // The budget of a phase that may take one of `parts` of the time left now, so that the
-    // phases after it always get the rest. No limit stays no limit; a spent one leaves 1 ms.
-    time_budget share_of_left(int32_t parts) const {
+    // The budget of a phase that may take `taken` of `parts` of the time left now (one, unless
+    // said), so that the phases after it always get the rest. No limit stays no limit; a spent
+    // one leaves 1 ms.
+    time_budget share_of_left(int32_t parts, int32_t taken = 1) const {
         if (!limited())
             return *this;
         const int32_t used = elapsed_ms();
-        const int32_t limit = used >= limit_ms ? 1 : used + (limit_ms - used) / parts;
+        const int32_t limit =
+            used >= limit_ms
+                ? 1
+                : used + static_cast<int32_t>(int64_t(limit_ms - used) * taken / parts);
         return time_budget(clock_ms, start_ms, limit);
     }
 

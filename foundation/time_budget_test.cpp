@@ -35,20 +35,27 @@ TEST(time_budget, EndsAfterItsLimitAcrossTheClockWrap) {
     EXPECT_FALSE(time_budget().limited());
 }
 
-// A share may take one of `parts` of what is left; the phases after it get the rest.
+// A share may take `taken` of `parts` of what is left; the phases after it get the rest.
 TEST(time_budget, ShareOfWhatIsLeft) {
     struct row {
-        int32_t limit, used, parts, share_limit;
+        int32_t limit, used, parts, taken, share_limit;
     } rows[] = {
-        {1000, 0, 2, 500},  {1000, 400, 3, 600}, {1000, 1000, 2, 1},
-        {1000, 1500, 2, 1}, {0, 500, 2, 0},  // no limit stays no limit
+        {1000, 0, 2, 1, 500},
+        {1000, 400, 3, 1, 600},
+        {1000, 1000, 2, 1, 1},
+        {1000, 1500, 2, 1, 1},
+        {0, 500, 2, 1, 0},  // no limit stays no limit
+        {1000, 200, 5, 4, 840},
+        {1000, 1000, 5, 4, 1},
+        {INT32_MAX, 0, 5, 4, static_cast<int32_t>(int64_t(INT32_MAX) * 4 / 5)},
     };
     for (const row& r : rows) {
         now_ms = INT32_MAX - 100;
         const time_budget whole(test_clock, now_ms, r.limit);
         now_ms = static_cast<int32_t>(static_cast<uint32_t>(now_ms) + uint32_t(r.used));
-        const time_budget share = whole.share_of_left(r.parts);
-        EXPECT_EQ(share.limit(), r.share_limit) << r.limit << " " << r.used << " " << r.parts;
+        const time_budget share = whole.share_of_left(r.parts, r.taken);
+        EXPECT_EQ(share.limit(), r.share_limit)
+            << r.limit << " " << r.used << " " << r.taken << "/" << r.parts;
         EXPECT_EQ(share.elapsed_ms(), whole.elapsed_ms());  // the same start
     }
 }

@@ -12,6 +12,7 @@
 #include "solvers/exact_cover.h"
 #include "solvers/exact_fill.h"
 #include "solvers/greedy_packings.h"
+#include "solvers/lone_groups.h"
 #include "solvers/lower_bounds.h"
 #include "solvers/lp_bound.h"
 #include "solvers/overfill_search.h"
@@ -73,11 +74,12 @@ void run_search(void* context, uint32_t index) {
     task.found = search(task.job, task.packed);
 }
 
-// Packs a list that fills `bound` discs exactly as an exact cover, in rounds of seeded
-// searches; the first of a round that succeeds replaces `p`.
-void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+// Packs a list that fills `bound` discs exactly (within less room than a group) as an exact
+// cover, in rounds of seeded searches; the first of a round that succeeds replaces `p`, and
+// true tells that one did.
+bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                      const optimize_environment& env, working_packing& p) {
-    const time_budget share = env.time.share_of_left(2);
+    const time_budget share = env.time.share_of_left(cover_share[1], cover_share[0]);
     // First with the sets of up to five groups; then, where that fails, without the sets of
     // five, the groups left covered again by their own (see exact_cover.h). The sets of the
     // first listing serve the second, which lists again only when the first gave up.
@@ -99,7 +101,7 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
             round_env.threads = std::min(env.threads, two_level_threads);
         for (uint32_t round = 0; round < cover_rounds; ++round) {
             if (share.ended())
-                return;
+                return false;
             ko_array<search_task<exact_cover_job>> tasks;
             run_round(tasks, round_env, run_search<exact_cover_job, exact_cover_packing>,
                       [&](uint32_t w) {
@@ -112,12 +114,54 @@ void cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                                   ? 0
                                   : seed_of(round,
                                             most_in_set == 5 ? cover_stream : cover_four_stream, w),
-                              share};
+                              share,
+                              exact_cover_job().most_left,
+                              w % 2 == 1};
                       });
             if (take_first_found(tasks, n, p))
-                return;
+                return true;
         }
     }
+    return false;
+}
+
+// The groups no other fits beside go alone: the room the others leave on the bound's discs
+// left, -1 where they overfill them or there are none.
+ko_wide room_once_split(const lone_split& split, int64_t capacity, uint32_t bound) {
+    const uint32_t n = split.others.count();
+    if (n == 0 || split.lone.count() >= bound)
+        return -1;
+    const ko_wide room =
+        ko_wide(capacity) * (bound - split.lone.count()) - sum_of(&split.other_sizes[0], n);
+    return room >= 0 ? room : -1;
+}
+
+// Where the others fill those discs exactly, or within less room than their lightest group,
+// they are packed as an exact cover. True when the list is such a one.
+bool tight_once_split(const lone_split& split, int64_t capacity, uint32_t bound) {
+    const ko_wide room = room_once_split(split, capacity, bound);
+    return room >= 0 && room < *std::min_element(&split.other_sizes[0],
+                                                 &split.other_sizes[0] + split.other_sizes.count());
+}
+
+// The exact cover of the groups that do not go alone, onto the bound's discs they leave, the
+// lone groups each on one of the discs after; a cover found replaces `p`.
+void cover_the_others(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
+                      const lone_split& split, const optimize_environment& env,
+                      working_packing& p) {
+    const uint32_t lone = split.lone.count(), others_bound = bound - lone;
+    if (lone == 0) {
+        cover_in_rounds(sizes, n, capacity, bound, env, p);
+        return;
+    }
+    working_packing others;
+    if (!cover_in_rounds(&split.other_sizes[0], split.others.count(), capacity, others_bound, env,
+                         others))
+        return;
+    for (uint32_t k = 0; k < split.others.count(); ++k)
+        p.disc_of[split.others[k]] = others.disc_of[k];
+    for (uint32_t k = 0; k < lone; ++k) p.disc_of[split.lone[k]] = others_bound + k;
+    p.discs = bound;
 }
 
 struct fill_task {
@@ -285,6 +329,7 @@ struct mode_state {
     ko_wide search_score = 0;
     ko_wide kept_score = 0;
     bool touched = false;  // `p` may differ from the search's packing (else it is the same)
+    lone_split split;      // the groups that go alone, and the others
 };
 
 // The search's packing as the mode's start. A search that ran no trial leaves no packing at
@@ -331,12 +376,14 @@ void greedy_packings(mode_state& m, uint32_t bound, const time_budget& time) {
 
 // The bound of the linear relaxation, where the combinatorial bounds may stop short: its
 // proof of optimality ends the mode, and the searches below aim at its discs. A list whose
-// total fills the bound's discs exactly has its relaxation at the bound whenever a packing
-// there exists: the exact cover is for it.
+// total fills the bound's discs exactly (once the groups that go alone have theirs) has its
+// relaxation at the bound whenever a packing there exists: the exact cover is for it. (With
+// any room left, the relaxation may still prove a disc more, as where a fifth to half of a disc
+// each leaves 18 discs a few thousand bytes in all.)
 // Its column generation stays in `root` for the dives.
 uint32_t relaxation_bound(const mode_state& m, uint32_t bound, dive_root& root) {
     if (m.p.discs <= bound || m.n > most_lp_items ||
-        ko_wide(m.capacity) * bound == sum_of(m.sizes, m.n))
+        room_once_split(m.split, m.capacity, bound) == 0)
         return bound;
     return root.bound();
 }
@@ -351,25 +398,25 @@ lp_bound_job relaxation_job(const mode_state& m, uint32_t bound, const time_budg
 // the other searches miss, within a quarter of the time. A list whose total leaves room on
 // the bound's discs is then packed by the search that lets discs overfill, which reaches closer
 // packings of such lists than the fill. That search, which only weighs the total overfill, finds
-// few exact fills: a list that fills the bound's discs exactly is tried as an exact cover after the
-// fill instead (the fill settles most such lists of small capacities, which have so many exact
-// fills that a cover takes longer to choose among them). Disc reduction ends the mode; true when
-// the clock did.
+// few exact fills: a list that fills the bound's discs exactly, once the groups that go alone
+// have theirs, is tried as an exact cover after the fill instead (the fill settles most such
+// lists of small capacities, which have so many exact fills that a cover takes longer to choose
+// among them). Disc reduction ends the mode; true when the clock did.
 bool repack_towards(mode_state& m, uint32_t bound, const optimize_environment& environment,
                     dive_root& root) {
     const int64_t* sizes = m.sizes;
     const ko_wide total = sum_of(sizes, m.n);
-    const bool exactly_full = ko_wide(m.capacity) * bound == total;
+    const bool tight = tight_once_split(m.split, m.capacity, bound);
     if (m.p.discs > bound && m.n <= most_dive_items)
         dive_in_rounds(root, m.n, bound, environment, m.p);
-    if (m.p.discs > bound && m.n <= most_overfill_items && !exactly_full && total <= INT64_MAX)
+    if (m.p.discs > bound && m.n <= most_overfill_items && !tight && total <= INT64_MAX)
         overfill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
     if (m.p.discs > bound && m.n <= most_fill_items) {
         fill_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
         m.touched = true;  // its nearest packing may replace one of as many discs
     }
-    if (m.p.discs > bound && exactly_full)
-        cover_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
+    if (m.p.discs > bound && tight)
+        cover_the_others(sizes, m.n, m.capacity, bound, m.split, environment, m.p);
     const bool ended_by_clock = reduce_in_rounds(sizes, m.n, m.capacity, bound, environment, m.p);
     // The other searches change the packing only for one on fewer discs.
     m.touched = m.touched || m.p.discs != m.discs_before;
@@ -421,6 +468,7 @@ optimize_outcome optimize_packing(const ko_array<file_group>& groups, best_packi
     const optimize_environment searches{environment.time.ending_earlier(discs_time_ms(m.n)),
                                         environment.threads};
     outcome.lower_bound = best_lower_bound(m.sizes, m.n, m.capacity, searches.time);
+    split_lone_groups(m.sizes, m.n, m.capacity, m.split);
     start_from_the_search(best, m);
     greedy_packings(m, outcome.lower_bound, searches.time.share_of_left(2));
     dive_root root(relaxation_job(m, outcome.lower_bound, searches.time));

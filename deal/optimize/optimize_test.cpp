@@ -151,25 +151,29 @@ TEST(optimize_packing, EndsByItselfWithoutALimit) {
 struct known_optimum_case {
     const char* name;
     int64_t capacity;
-    int count;        // triplets or discs
-    int most_pieces;  // 3: triplets; else discs cut into up to this many pieces
+    int count;  // triplets or discs
+    // 3: triplets; 1: triplets of quarters to halves and one group that goes alone (the
+    // optimum one disc more); else discs cut into up to this many pieces
+    int most_pieces;
 };
 
 class optimize_known_optimum : public ::testing::TestWithParam<known_optimum_case> {};
 
-// Lists that fill their discs exactly: the mode reaches the optimum from one group per disc,
-// and knows it is optimal.
+// Lists that fill their discs exactly (but for the disc of a group that goes alone): the mode
+// reaches the optimum from one group per disc, and knows it is optimal.
 TEST_P(optimize_known_optimum, ReachesTheOptimumAndSaysSo) {
     const known_optimum_case& c = GetParam();
     std::mt19937_64 random(uint64_t(c.capacity) ^ uint64_t(c.count));
-    sizes s = c.most_pieces == 3 ? exact_triplets(random, c.count, c.capacity)
-                                 : cut_discs(random, c.count, c.capacity, c.most_pieces);
+    sizes s = c.most_pieces == 3   ? exact_triplets(random, c.count, c.capacity)
+              : c.most_pieces == 1 ? augmented_triplets(random(), uint32_t(c.count), c.capacity)
+                                   : cut_discs(random, c.count, c.capacity, c.most_pieces);
+    const uint32_t optimum = uint32_t(c.count) + (c.most_pieces == 1 ? 1 : 0);
     ko_array<file_group> groups = groups_of(s);
     best_packing best = one_per_disc(groups);
     const optimize_outcome outcome = optimized(groups, best, c.capacity, 4);
     expect_valid(groups, best.best_discs, c.capacity);
-    EXPECT_EQ(best.best_discs.count(), uint32_t(c.count));
-    EXPECT_EQ(outcome.lower_bound, uint32_t(c.count));
+    EXPECT_EQ(best.best_discs.count(), optimum);
+    EXPECT_EQ(outcome.lower_bound, optimum);
     EXPECT_TRUE(outcome.proven_optimal);
 }
 
@@ -181,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                       known_optimum_case{"triplets_501_of_fewer_exact_fills", 100000, 167, 3},
                       known_optimum_case{"largest_capacity_triplets", INT64_MAX, 50, 3},
                       known_optimum_case{"dvd_discs_cut_in_up_to_4", dvd, 60, 4},
-                      known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6}),
+                      known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6},
+                      // Too many sizes for the dives: the group alone leaves the others to the
+                      // exact cover.
+                      known_optimum_case{"quarter_triplets_402_and_one_alone", 1000000, 134, 1}),
     [](const ::testing::TestParamInfo<known_optimum_case>& info) { return info.param.name; });
 
 // The groups of every disc in turn, each disc closed by 0xFFFFFFFF.

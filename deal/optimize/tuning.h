@@ -32,7 +32,10 @@ constexpr uint64_t cover_steps = 1000000;
 constexpr uint64_t two_level_steps = 16000000;
 constexpr uint32_t two_level_threads = 2;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
-constexpr uint32_t cover_rounds = 2;
+constexpr uint32_t cover_rounds = 3;
+// The cover may take four fifths of the time left: on the lists it is for, the disc reduction
+// after it seldom finds a packing it missed.
+constexpr int32_t cover_share[2] = {4, 5};
 // Lists of up to this many groups get the bound of the linear relaxation, of this much work
 // (five to nine seconds on 500 to 1,000 groups) and within a third of the time left.
 constexpr uint32_t most_lp_items = 20000;

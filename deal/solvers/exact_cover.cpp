@@ -12,7 +12,7 @@ namespace {
 // capacities give so many exact fills that those find one at once. Lists with more pairs of
 // groups than most_pairs get no sets of four or five.
 constexpr uint32_t most_groups = 2000;
-constexpr uint32_t most_sets_per_group = 8;
+constexpr uint32_t most_sets_per_group = 32;
 constexpr uint32_t most_pairs = 1u << 19;
 // Steps the search through the groups left after a cover may take, each time it runs (when
 // the cover's own steps left are fewer, those).
@@ -31,19 +31,20 @@ class set_lister {
     set_lister(const fill_set_listing& listing, fill_sets& out)
         : listing(listing),
           capacity(listing.capacity),
+          room(out.room),
           steps(listing.step_limit, listing.time),
           out(out),
           size(out.size) {}
 
-    // Every set of one to five groups whose sizes sum to the capacity exactly, each once, its
-    // positions rising. False when there are too many or the steps ran out.
+    // Every set of one to five groups whose sizes sum to the capacity less at most the room,
+    // each once, its positions rising. False when there are too many or the steps ran out.
     bool list() {
         const uint32_t n = size.count();
         const int64_t c = capacity;
         uint32_t set[3];
         out.set_start.append(0);
         for (uint32_t i = 0; i < n; ++i) {
-            if (size[i] == c && !add_set(&i, 1))
+            if (fills(size[i], c) && !add_set(&i, 1))
                 return false;
         }
         // Pairs and triples: the last group by a search in the rising sizes.
@@ -51,7 +52,7 @@ class set_lister {
             if (!steps.take())
                 return false;
             const int64_t t = c - size[i];
-            for (uint32_t j = first_at_least(i + 1, t); j < n && size[j] == t; ++j) {
+            for (uint32_t j = first_at_least(i + 1, t - room); j < n && size[j] <= t; ++j) {
                 set[0] = i;
                 set[1] = j;
                 if (!add_set(set, 2))
@@ -61,7 +62,7 @@ class set_lister {
                 if (!steps.take())
                     return false;
                 const int64_t u = t - size[j];
-                for (uint32_t k = first_at_least(j + 1, u); k < n && size[k] == u; ++k) {
+                for (uint32_t k = first_at_least(j + 1, u - room); k < n && size[k] <= u; ++k) {
                     set[0] = i;
                     set[1] = j;
                     set[2] = k;
@@ -126,6 +127,11 @@ class set_lister {
 
     int64_t sum(const pair_of& p) const { return size[p.low] + size[p.high]; }
 
+    // A set of `total` fills `target` to within the room.
+    bool fills(ko_wide total, int64_t target) const {
+        return total <= target && total >= ko_wide(target) - room;
+    }
+
     bool add_set(const uint32_t* items, uint32_t count) {
         if (out.set_start.count() > most_sets_per_group * size.count())
             return false;
@@ -143,7 +149,7 @@ class set_lister {
         return first_position_past(from, size.count(), [&](uint32_t k) { return size[k] < value; });
     }
 
-    // The sets of two pairs summing to `target`, the second pair after the first, both after
+    // The sets of two pairs filling `target`, the second pair after the first, both after
     // `before` when it is a group (which then opens the set).
     bool meet_pairs(const ko_value_array<pair_of>& pairs, int64_t target, uint32_t before) {
         const uint32_t count = pairs.count();
@@ -157,7 +163,7 @@ class set_lister {
                 continue;
             const int64_t first_sum = sum(first);
             while (high > 0 && ko_wide(first_sum) + sum(pairs[high - 1]) > target) --high;
-            for (uint32_t b = high; b-- > 0 && ko_wide(first_sum) + sum(pairs[b]) == target;) {
+            for (uint32_t b = high; b-- > 0 && fills(ko_wide(first_sum) + sum(pairs[b]), target);) {
                 if (!steps.take())
                     return false;
                 const pair_of& second = pairs[b];
@@ -179,6 +185,7 @@ class set_lister {
 
     const fill_set_listing& listing;
     int64_t capacity;
+    int64_t room;
     step_budget steps;
     fill_sets& out;
     const ko_value_array<int64_t>& size;
@@ -216,12 +223,14 @@ class cover_search {
 
   private:
     // Groups that need a disc each: heavier than what two others leave of a disc once the
-    // lightest group is on it, and lighter than half a disc, so that two of them fill a disc
-    // neither alone nor with any third. When more of them are left than discs, no cover is.
+    // lightest group is on it, and lighter than half of what a disc must be filled to, so that
+    // two of them fill a disc neither alone nor with any third. When more of them are left than
+    // discs, no cover is.
     void count_alone() {
         const ko_wide c = job.capacity, least = size[0];
         for (uint32_t k = 0; k < size.count(); ++k) {
-            const bool is = ko_wide(size[k]) * 2 > c - least && ko_wide(size[k]) * 2 < c;
+            const bool is =
+                ko_wide(size[k]) * 2 > c - least && ko_wide(size[k]) * 2 < c - sets.room;
             alone.append(is ? 1 : 0);
             alone_left += is ? 1 : 0;
         }
@@ -259,6 +268,11 @@ class cover_search {
             up.append(node);
             down.append(node);
         }
+        for (uint32_t m = 0; m < sets.set_items.count(); ++m)
+            node_column.append(column_of[sets.set_items[m]]);
+        set_stamp.fill(0, sets.set_start.count());
+        column_stamp.fill(0, columns + 1);
+        lost.fill(0, columns + 1);
         // With a seed the sets are linked in an order drawn from it, so that searches of
         // different seeds try a group's sets in different orders.
         ko_value_array<uint32_t> order;
@@ -279,7 +293,7 @@ class cover_search {
         }
     }
 
-    uint32_t column_at(uint32_t node) const { return column_of[sets.set_items[node - first_node]]; }
+    uint32_t column_at(uint32_t node) const { return node_column[node - first_node]; }
     uint32_t set_at(uint32_t node) const { return sets.set_of[node - first_node]; }
     // The next and the previous node of the same set, round its end.
     uint32_t next_in_set(uint32_t node) const {
@@ -315,37 +329,28 @@ class cover_search {
         left[right[c]] = c;
     }
 
-    // Algorithm X: the group held by the fewest sets left first (the first of equals), each of
-    // its sets in turn, then, while leaves_left allows, none of them: the group goes to the fill.
+    // Algorithm X: the group held by the fewest sets left first, each of its sets in turn in the
+    // order of order_sets, then, while leaves_left allows, none of them: the group goes to the
+    // fill.
     bool search() {
         if (right[0] == 0)
             return pack_leftover();
         if (alone_left > job.discs - chosen.count())
             return false;
-        uint32_t c = right[0];
-        for (uint32_t j = right[c]; j != 0; j = right[j])
-            if (column_size[j] < column_size[c])
-                c = j;
+        const uint32_t c = fewest_sets();
         if (column_size[c] == 0 && leaves_left == 0)
             return false;
         cover(c);
-        for (uint32_t r = down[c]; r != c; r = down[r]) {
+        const uint32_t base = tried.count();
+        order_sets(c);
+        bool found = false;
+        for (uint32_t q = base; q < tried.count() && !found; ++q) {
             if (!steps.take())
                 break;
-            chosen.append(set_at(r));
-            const uint32_t alone_here = alone_in(set_at(r));
-            alone_left -= alone_here;
-            for (uint32_t j = next_in_set(r); j != r; j = next_in_set(j)) cover(column_at(j));
-            const bool found = search();
-            for (uint32_t j = previous_in_set(r); j != r; j = previous_in_set(j))
-                uncover(column_at(j));
-            alone_left += alone_here;
-            if (found)
-                return true;
-            chosen.remove_at(chosen.count() - 1);
+            found = try_set(static_cast<uint32_t>(tried[q]));
         }
-        bool found = false;
-        if (leaves_left > 0 && steps.take()) {
+        while (tried.count() > base) tried.remove_at(tried.count() - 1);
+        if (!found && leaves_left > 0 && steps.take()) {
             --leaves_left;
             left_out.append(c);
             found = search();
@@ -354,6 +359,95 @@ class cover_search {
         }
         uncover(c);
         return found;
+    }
+
+    // The column of fewest sets left, of equals the heaviest group's (the heavier a group, the
+    // fewer the sets that can take it once others are chosen); the first held by one set or
+    // none, which leaves no choice.
+    uint32_t fewest_sets() const {
+        uint32_t c = right[0];
+        for (uint32_t j = right[c]; j != 0 && column_size[c] > 1; j = right[j])
+            if (column_size[j] < column_size[c] ||
+                (column_size[j] == column_size[c] && size[position_of[j]] > size[position_of[c]]))
+                c = j;
+        return c;
+    }
+
+    // The set of node r chosen, and the search on; its choice undone where it finds nothing.
+    bool try_set(uint32_t r) {
+        chosen.append(set_at(r));
+        const uint32_t alone_here = alone_in(set_at(r));
+        alone_left -= alone_here;
+        for (uint32_t j = next_in_set(r); j != r; j = next_in_set(j)) cover(column_at(j));
+        const bool found = search();
+        for (uint32_t j = previous_in_set(r); j != r; j = previous_in_set(j)) uncover(column_at(j));
+        alone_left += alone_here;
+        if (!found)
+            chosen.remove_at(chosen.count() - 1);
+        return found;
+    }
+
+    // The sets of covered column c onto `tried`, those that take the fewest other sets out
+    // first (of equals, in the order linked). Looking ahead, a set that would leave another
+    // group in no set is dropped, unless groups may still be left to the fill: that finds
+    // most dead ends before they are entered, but costs each choice about twice the time. Else
+    // the sets taken out are counted as the sets of its other groups.
+    void order_sets(uint32_t c) {
+        const uint32_t base = tried.count();
+        for (uint32_t r = down[c]; r != c; r = down[r]) {
+            bool dead = false;
+            const uint64_t taken_out = job.look_ahead ? sets_taken_out(r, dead) : sets_beside(r);
+            if (!dead || leaves_left > 0)
+                tried.append(uint64_t(dead ? UINT32_MAX : taken_out) << 32 | r);
+        }
+        // By insertion, which keeps equals in order: a column holds a few sets.
+        for (uint32_t q = base + 1; q < tried.count(); ++q) {
+            const uint64_t t = tried[q];
+            uint32_t at = q;
+            for (; at > base && tried[at - 1] >> 32 > t >> 32; --at) tried[at] = tried[at - 1];
+            tried[at] = t;
+        }
+    }
+
+    // The sets of the other groups of node r's set, those shared counted once for each.
+    uint32_t sets_beside(uint32_t r) const {
+        uint32_t beside = 0;
+        for (uint32_t j = next_in_set(r); j != r; j = next_in_set(j))
+            beside += column_size[column_at(j)];
+        return beside;
+    }
+
+    // The sets that choosing node r's set takes out, those that share a group with it; `dead`
+    // when some other group would be left in none.
+    uint32_t sets_taken_out(uint32_t r, bool& dead) {
+        if (++stamp == 0) {  // the marks start again where the stamp wraps round
+            set_stamp.fill(0, set_stamp.count());
+            column_stamp.fill(0, column_stamp.count());
+            stamp = 1;
+        }
+        uint32_t taken_out = 0;
+        touched.clear();
+        for (uint32_t j = next_in_set(r); j != r; j = next_in_set(j))
+            column_stamp[column_at(j)] = stamp;
+        for (uint32_t j = next_in_set(r); j != r && !dead; j = next_in_set(j)) {
+            const uint32_t column = column_at(j);
+            for (uint32_t i = down[column]; i != column && !dead; i = down[i]) {
+                if (set_stamp[set_at(i)] == stamp)
+                    continue;
+                set_stamp[set_at(i)] = stamp;
+                ++taken_out;
+                for (uint32_t k = next_in_set(i); k != i; k = next_in_set(k)) {
+                    const uint32_t other = column_at(k);
+                    if (column_stamp[other] == stamp)
+                        continue;
+                    if (lost[other]++ == 0)
+                        touched.append(other);
+                    dead = dead || lost[other] == column_size[other];
+                }
+            }
+        }
+        for (uint32_t t = 0; t < touched.count(); ++t) lost[touched[t]] = 0;
+        return taken_out;
     }
 
     // Every group some set holds is on a chosen disc or left: the groups that no set holds and
@@ -406,7 +500,8 @@ class cover_search {
         // Covered again once only: what this cover leaves goes to the fill, even where its
         // listing kept only the sets of up to three (the same groups would be left again).
         own.most_in_set = 5;
-        const exact_cover_job cover{&own, job.capacity, discs, steps, 0, job.time, job.most_left};
+        const exact_cover_job cover{&own, job.capacity, discs,         steps,
+                                    0,    job.time,     job.most_left, job.look_ahead};
         return exact_cover_packing(cover, leftover_packing);
     }
 
@@ -415,6 +510,7 @@ class cover_search {
     const ko_value_array<int64_t>& size;  // the sizes in the sets' order
     step_budget steps;
     ko_value_array<uint32_t> column_of;    // per position: its column, or none
+    ko_value_array<uint32_t> node_column;  // per node of a set: its column
     ko_value_array<uint32_t> position_of;  // per column: its position
     uint32_t first_node = 0;               // of the sets' nodes
     ko_value_array<uint32_t> left, right;  // between column heads
@@ -425,6 +521,11 @@ class cover_search {
     uint32_t leaves_left = 0;              // columns that may still be left
     ko_value_array<uint32_t> leftover;     // positions in no set, or left
     working_packing leftover_packing;
+    // For order_sets: the sets being tried at each depth (what they take out, then the node),
+    // and the marks of its look ahead.
+    ko_value_array<uint64_t> tried;
+    ko_value_array<uint32_t> set_stamp, column_stamp, lost, touched;
+    uint32_t stamp = 0;
     ko_value_array<uint8_t> alone;  // per position
     uint32_t alone_left = 0;        // of them, on no chosen set
 };
@@ -449,8 +550,12 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
             return false;  // an empty group fills nothing: any disc may take it
         total += sizes[i];
     }
-    if (total != ko_wide(discs) * capacity)
+    // The room the list leaves on its discs, less than its lightest group: no disc may be left
+    // with room for a whole group.
+    const ko_wide room = ko_wide(discs) * capacity - total;
+    if (room < 0 || room >= *std::min_element(sizes, sizes + count))
         return false;
+    out.room = static_cast<int64_t>(room);
     out.order.fill_counting(count);
     std::sort(&out.order[0], &out.order[0] + count, [sizes](uint32_t a, uint32_t b) {
         return sizes[a] != sizes[b] ? sizes[a] < sizes[b] : a < b;

@@ -1,16 +1,17 @@
-// Packing a list whose total fills its discs exactly, not a byte to spare on any, as an exact
-// cover: every set of one to five groups that fills a disc exactly is listed once (the larger
-// ones by meeting pairs of groups in the middle), and Knuth's Algorithm X on dancing links picks
-// sets that hold every group once, always settling first the group that the fewest sets hold.
-// Groups in no such set, those of discs that take six groups or more, are left to the search
-// that goes back on its choices (exact_fill.h), which packs what the chosen sets leave. The sets
-// of five may be left out of the listing: the groups in no listed set are then listed again on
-// their own, with their sets of up to five, and covered before the fill takes the rest (on long
-// lists of large capacities many sets of five fill a disc by chance, and a group of a disc of
-// six in one of them could only be covered by it). Where no cover holds every listed group, the
-// search tries again leaving up to 1, 2, 4, ... of them to the fill: a chance set may hold the
-// only listed set of a group of a larger disc. Bounded by counts of steps, so that the same
-// list always gives the same answer.
+// Packing a list whose total fills its discs exactly, or leaves them less room in all than its
+// lightest group takes, as an exact cover: every set of one to five groups that fills a disc to
+// within that room is listed once (the larger ones by meeting pairs of groups in the middle),
+// and Knuth's Algorithm X on dancing links picks sets that hold every group once, always
+// settling first the group that the fewest sets hold. Groups in no such set, those of discs
+// that take six groups or more, are left to the search that goes back on its choices
+// (exact_fill.h), which packs what the chosen sets leave. The sets of five may be left out of
+// the listing: the groups in no listed set are then listed again on their own, with their sets
+// of up to five, and covered before the fill takes the rest (on long lists of large capacities
+// many sets of five fill a disc by chance, and a group of a disc of six in one of them could
+// only be covered by it). Where no cover holds every listed group, the search tries again
+// leaving up to 1, 2, 4, ... of them to the fill: a chance set may hold the only listed set of
+// a group of a larger disc. Bounded by counts of steps, so that the same list always gives the
+// same answer.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ struct fill_sets {
     // too many to list: the groups a cover leaves are then covered again by the sets of up to
     // five among them alone, before the fill packs what is left.
     uint32_t most_in_set = 5;
+    // The room the list leaves on its discs: a set fills a disc when it leaves no more of it.
+    int64_t room = 0;
 };
 
 struct fill_set_listing {
@@ -44,7 +47,8 @@ struct fill_set_listing {
     uint32_t most_in_set = 5;
 };
 
-// Lists the sets of a list whose total is exactly `discs` full discs. False when it is not,
+// Lists the sets of a list whose total fills `discs` discs to within less room than its
+// lightest group (so a disc that leaves no more than that room is full). False when it is not,
 // when the list is too long or has too many sets of up to three for the method, or when the
 // steps or the clock ran out; with too many sets of four and five, only those of up to three.
 bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
@@ -62,6 +66,9 @@ struct exact_cover_job {
     time_budget time;     // ends the search early
     // Groups of the listed sets a cover may leave to the fill, when none covers them all.
     uint32_t most_left = 16;
+    // The sets of a group tried in the order that looks one choice ahead (see exact_cover.cpp);
+    // each order settles lists the other does not within the same time.
+    bool look_ahead = false;
 };
 
 // True when it found a packing on job.discs discs (written to `out`, by group index); false

@@ -12,19 +12,22 @@ using sizes = std::vector<int64_t>;
 
 // Lists the fill sets and searches a cover with `seed`; true when one was found.
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
-           uint64_t steps = 1000000, uint32_t most_in_set = 5, uint32_t most_left = 16) {
+           uint64_t steps = 1000000, uint32_t most_in_set = 5, uint32_t most_left = 16,
+           bool look_ahead = false) {
     fill_sets sets;
     const fill_set_listing listing{
         s.data(),   static_cast<uint32_t>(s.size()), capacity, discs, 10000000, time_budget(),
         most_in_set};
     if (!list_fill_sets(listing, sets))
         return false;
-    exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left};
+    exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left, look_ahead};
     return exact_cover_packing(job, p);
 }
 
-// Every group on one of exactly `discs` discs, each of them full to the byte.
-void expect_full_discs(const sizes& s, int64_t capacity, uint32_t discs, const working_packing& p) {
+// Every group on one of exactly `discs` discs, each of them full to the byte, or to within
+// `room`.
+void expect_full_discs(const sizes& s, int64_t capacity, uint32_t discs, const working_packing& p,
+                       int64_t room = 0) {
     ASSERT_EQ(p.disc_of.count(), s.size());
     ASSERT_EQ(p.discs, discs);
     std::vector<__int128> load(discs, 0);
@@ -32,19 +35,20 @@ void expect_full_discs(const sizes& s, int64_t capacity, uint32_t discs, const w
         ASSERT_LT(p.disc_of[static_cast<uint32_t>(i)], discs);
         load[p.disc_of[static_cast<uint32_t>(i)]] += s[i];
     }
-    for (__int128 l : load) EXPECT_TRUE(l == capacity);
+    for (__int128 l : load) EXPECT_TRUE(l <= capacity && l >= capacity - room);
 }
 
-// Triplets after Falkenauer's that fill discs of `capacity` exactly, and `cut` more discs each
-// cut into seven pieces (sets too large to be listed), shuffled.
-sizes triplets_and_cut_discs(uint32_t triplets, uint32_t cut, int64_t capacity, uint32_t seed) {
+// Triplets after Falkenauer's that fill discs of `capacity` exactly (but for `room` bytes), and
+// `cut` more discs each cut into seven pieces (sets too large to be listed), shuffled.
+sizes triplets_and_cut_discs(uint32_t triplets, uint32_t cut, int64_t capacity, uint32_t seed,
+                             int64_t room = 0) {
     std::mt19937_64 rng(seed);
     sizes s;
     for (uint32_t t = 0; t < triplets; ++t) {
         int64_t a =
             std::uniform_int_distribution<int64_t>(capacity / 100 * 38, capacity / 100 * 49)(rng);
         int64_t b = std::uniform_int_distribution<int64_t>(capacity / 4, (capacity - a) / 2)(rng);
-        s.insert(s.end(), {a, b, capacity - a - b});
+        s.insert(s.end(), {a - room, b, capacity - a - b});
     }
     for (uint32_t d = 0; d < cut; ++d) {
         std::vector<int64_t> cuts{0, capacity};
@@ -106,17 +110,21 @@ TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
     for (const cover_case& c : cases) {
         for (uint32_t most_in_set : {5u, 4u}) {
             for (uint32_t most_left : {0u, 16u}) {
-                for (uint64_t seed : {0ull, 11ull}) {
-                    SCOPED_TRACE(testing::Message() << c.what << ", sets of up to " << most_in_set
-                                                    << ", up to " << most_left << " left");
-                    const bool found =
-                        most_in_set == 5 || most_left > 0 ? c.found : c.found_without_fives;
-                    working_packing p;
-                    ASSERT_EQ(
-                        cover(c.s, c.capacity, c.discs, seed, p, 1000000, most_in_set, most_left),
-                        found);
-                    if (found)
-                        expect_full_discs(c.s, c.capacity, c.discs, p);
+                for (const bool look_ahead : {false, true}) {
+                    for (uint64_t seed : {0ull, 11ull}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << c.what << ", sets of up to " << most_in_set << ", up to "
+                                     << most_left << " left"
+                                     << (look_ahead ? ", looking ahead" : ""));
+                        const bool found =
+                            most_in_set == 5 || most_left > 0 ? c.found : c.found_without_fives;
+                        working_packing p;
+                        ASSERT_EQ(cover(c.s, c.capacity, c.discs, seed, p, 1000000, most_in_set,
+                                        most_left, look_ahead),
+                                  found);
+                        if (found)
+                            expect_full_discs(c.s, c.capacity, c.discs, p);
+                    }
                 }
             }
         }
@@ -216,6 +224,30 @@ TEST(exact_cover, keeps_the_sets_of_up_to_three_when_those_of_four_are_too_many)
     working_packing p;
     ASSERT_TRUE(cover(s, 1000, discs, 0, p));
     expect_full_discs(s, 1000, discs, p);
+}
+
+// A disc full but for a few bytes is full where the list leaves less room in all than its
+// lightest group: the sets that fill a disc to within that room are listed, and those that
+// leave more are not.
+TEST(exact_cover, fills_discs_to_within_the_room_the_list_leaves) {
+    fill_sets sets;
+    const sizes small = {7, 2, 6, 4};  // 19 on two discs of 10: room for 1
+    ASSERT_TRUE(list_fill_sets({small.data(), 4, 10, 2, 1000, time_budget(), 5}, sets));
+    EXPECT_EQ(sets.room, 1);
+    ASSERT_EQ(sets.set_start.count(), 3u);  // {2, 7} and {4, 6}; not {2, 6}, which leaves 2
+    for (uint32_t m = 0; m < sets.set_items.count(); m += 2)
+        EXPECT_GE(sets.size[sets.set_items[m]] + sets.size[sets.set_items[m + 1]], 9);
+    // Room for the lightest group, or a total over the discs: not a list for the method.
+    for (const sizes& s : {sizes{7, 2, 6, 3}, sizes{7, 4, 6, 4}}) {
+        EXPECT_FALSE(list_fill_sets({s.data(), 4, 10, 2, 1000, time_budget(), 5}, sets));
+    }
+    const int64_t dvd = 4706054144;
+    const sizes s = triplets_and_cut_discs(60, 2, dvd, 4, 3);
+    for (const bool look_ahead : {false, true}) {
+        working_packing p;
+        ASSERT_TRUE(cover(s, dvd, 62, 0, p, 1000000, 5, 16, look_ahead));
+        expect_full_discs(s, dvd, 62, p, 180);
+    }
 }
 
 TEST(exact_cover, is_repeatable_and_gives_up_within_its_steps) {
