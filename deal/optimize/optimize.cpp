@@ -89,8 +89,8 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         if (listed) {
             drop_sets_of_five(sets);
         } else {
-            const fill_set_listing listing{sizes,         n,     capacity,   bound,
-                                           listing_steps, share, most_in_set};
+            const fill_set_listing listing{sizes,         n,     capacity,    bound,
+                                           listing_steps, share, most_in_set, cover_sets_per_group};
             listed = list_fill_sets(listing, sets);
             if (!listed)
                 continue;
@@ -99,7 +99,10 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         optimize_environment round_env = env;
         if (most_in_set < 5)
             round_env.threads = std::min(env.threads, two_level_threads);
-        for (uint32_t round = 0; round < cover_rounds; ++round) {
+        // Where the listing kept only the sets of up to three, the pass without the sets of five
+        // would search the same sets on two threads: a round more on all of them comes first.
+        const uint32_t rounds = cover_rounds + (most_in_set == 5 && sets.most_in_set == 3 ? 1 : 0);
+        for (uint32_t round = 0; round < rounds; ++round) {
             if (share.ended())
                 return false;
             ko_array<search_task<exact_cover_job>> tasks;
@@ -116,7 +119,7 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                                             most_in_set == 5 ? cover_stream : cover_four_stream, w),
                               share,
                               exact_cover_job().most_left,
-                              w % 2 == 1};
+                              cover_orders[w % 3]};
                       });
             if (take_first_found(tasks, n, p))
                 return true;
@@ -136,12 +139,15 @@ ko_wide room_once_split(const lone_split& split, int64_t capacity, uint32_t boun
     return room >= 0 ? room : -1;
 }
 
-// Where the others fill those discs exactly, or within less room than their lightest group,
-// they are packed as an exact cover. True when the list is such a one.
+// Where the others fill those discs exactly, or within a small part of their lightest group
+// (as sizes on a grid of a part of a disc do), they are packed as an exact cover. True when the
+// list is such a one. With more room, the sets that fill a disc to within it are too many for
+// the cover, and the search that lets discs overfill does better.
 bool tight_once_split(const lone_split& split, int64_t capacity, uint32_t bound) {
     const ko_wide room = room_once_split(split, capacity, bound);
-    return room >= 0 && room < *std::min_element(&split.other_sizes[0],
-                                                 &split.other_sizes[0] + split.other_sizes.count());
+    const int64_t lightest =
+        *std::min_element(&split.other_sizes[0], &split.other_sizes[0] + split.other_sizes.count());
+    return room >= 0 && room <= lightest / most_room_part;
 }
 
 // The exact cover of the groups that do not go alone, onto the bound's discs they leave, the

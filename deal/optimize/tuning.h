@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "solvers/exact_cover.h"
+
 // Seeded jobs of one round. Their number is fixed, never the thread count, so that the result
 // does not depend on it.
 constexpr uint32_t round_jobs = 8;
@@ -32,10 +34,20 @@ constexpr uint64_t cover_steps = 1000000;
 constexpr uint64_t two_level_steps = 16000000;
 constexpr uint32_t two_level_threads = 2;
 constexpr uint64_t listing_steps = 200000000;  // 1.8 s on 1,002 pieces of DVDs
-constexpr uint32_t cover_rounds = 3;
+// Sets of up to three a group the listing keeps: quarter triplets of 402 on discs of 10,000
+// have about ten (the cover solves them in a second); the dives' finish keeps eight, as more
+// costs each dive more time than it settles.
+constexpr uint32_t cover_sets_per_group = 32;
+constexpr uint32_t cover_rounds = 2;
 // The cover may take four fifths of the time left: on the lists it is for, the disc reduction
 // after it seldom finds a packing it missed.
 constexpr int32_t cover_share[2] = {4, 5};
+// The jobs of a round take the orders in turn: each settles lists the others do not.
+constexpr cover_order cover_orders[3] = {cover_order::linked, cover_order::fewest_beside,
+                                         cover_order::look_ahead};
+// Lists that leave room on the bound's discs go to the cover only where that room is at most
+// this part of their lightest group.
+constexpr int64_t most_room_part = 1024;
 // Lists of up to this many groups get the bound of the linear relaxation, of this much work
 // (five to nine seconds on 500 to 1,000 groups) and within a third of the time left.
 constexpr uint32_t most_lp_items = 20000;

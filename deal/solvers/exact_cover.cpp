@@ -8,11 +8,9 @@
 
 namespace {
 
-// Longer lists, or lists with more fill sets per group, are left to the other methods: small
-// capacities give so many exact fills that those find one at once. Lists with more pairs of
-// groups than most_pairs get no sets of four or five.
+// Longer lists are left to the other methods. Lists with more pairs of groups than most_pairs
+// get no sets of four or five.
 constexpr uint32_t most_groups = 2000;
-constexpr uint32_t most_sets_per_group = 32;
 constexpr uint32_t most_pairs = 1u << 19;
 // Steps the search through the groups left after a cover may take, each time it runs (when
 // the cover's own steps left are fewer, those).
@@ -133,7 +131,7 @@ class set_lister {
     }
 
     bool add_set(const uint32_t* items, uint32_t count) {
-        if (out.set_start.count() > most_sets_per_group * size.count())
+        if (out.set_start.count() > uint64_t(listing.most_sets_per_group) * size.count())
             return false;
         const uint32_t set = out.set_start.count() - 1;
         for (uint32_t k = 0; k < count; ++k) {
@@ -361,14 +359,16 @@ class cover_search {
         return found;
     }
 
-    // The column of fewest sets left, of equals the heaviest group's (the heavier a group, the
-    // fewer the sets that can take it once others are chosen); the first held by one set or
-    // none, which leaves no choice.
+    // The column of fewest sets left, the first of equals; in the orders that weigh the sets,
+    // of equals the heaviest group's (the heavier a group, the fewer the sets that can take it
+    // once others are chosen), and the first held by one set, which leaves no choice.
     uint32_t fewest_sets() const {
+        const bool weighed = job.order != cover_order::linked;
+        const uint32_t enough = weighed ? 1 : 0;
         uint32_t c = right[0];
-        for (uint32_t j = right[c]; j != 0 && column_size[c] > 1; j = right[j])
-            if (column_size[j] < column_size[c] ||
-                (column_size[j] == column_size[c] && size[position_of[j]] > size[position_of[c]]))
+        for (uint32_t j = right[c]; j != 0 && column_size[c] > enough; j = right[j])
+            if (column_size[j] < column_size[c] || (weighed && column_size[j] == column_size[c] &&
+                                                    size[position_of[j]] > size[position_of[c]]))
                 c = j;
         return c;
     }
@@ -387,8 +387,8 @@ class cover_search {
         return found;
     }
 
-    // The sets of covered column c onto `tried`, those that take the fewest other sets out
-    // first (of equals, in the order linked). Looking ahead, a set that would leave another
+    // The sets of covered column c onto `tried`: as linked, or those that take the fewest other
+    // sets out first (of equals, as linked). Looking ahead, a set that would leave another
     // group in no set is dropped, unless groups may still be left to the fill: that finds
     // most dead ends before they are entered, but costs each choice about twice the time. Else
     // the sets taken out are counted as the sets of its other groups.
@@ -396,7 +396,10 @@ class cover_search {
         const uint32_t base = tried.count();
         for (uint32_t r = down[c]; r != c; r = down[r]) {
             bool dead = false;
-            const uint64_t taken_out = job.look_ahead ? sets_taken_out(r, dead) : sets_beside(r);
+            const uint64_t taken_out = job.order == cover_order::look_ahead
+                                           ? sets_taken_out(r, dead)
+                                       : job.order == cover_order::fewest_beside ? sets_beside(r)
+                                                                                 : 0;
             if (!dead || leaves_left > 0)
                 tried.append(uint64_t(dead ? UINT32_MAX : taken_out) << 32 | r);
         }
@@ -501,7 +504,7 @@ class cover_search {
         // listing kept only the sets of up to three (the same groups would be left again).
         own.most_in_set = 5;
         const exact_cover_job cover{&own, job.capacity, discs,         steps,
-                                    0,    job.time,     job.most_left, job.look_ahead};
+                                    0,    job.time,     job.most_left, job.order};
         return exact_cover_packing(cover, leftover_packing);
     }
 

@@ -45,6 +45,10 @@ struct fill_set_listing {
     // 4 leaves the sets of five out: on lists of large capacities, chance sets of five that
     // fill a disc are many and hold groups of the discs of six, which a cover must not take.
     uint32_t most_in_set = 5;
+    // Lists with more sets of up to three than this many a group are left to other methods
+    // (small capacities give so many exact fills that those find one at once); a search with
+    // the time for it, as the mode's own cover, may take more.
+    uint32_t most_sets_per_group = 8;
 };
 
 // Lists the sets of a list whose total fills `discs` discs to within less room than its
@@ -57,6 +61,11 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
 // listed without them.
 void drop_sets_of_five(fill_sets& sets);
 
+// The order in which the search tries the sets of a group (see exact_cover.cpp): as linked; or
+// those that take the fewest other sets out first, counted as the sets of their other groups,
+// or exactly by looking one choice ahead. Each settles lists the others do not in the same time.
+enum class cover_order : uint8_t { linked, fewest_beside, look_ahead };
+
 struct exact_cover_job {
     const fill_sets* sets;
     int64_t capacity;
@@ -66,9 +75,7 @@ struct exact_cover_job {
     time_budget time;     // ends the search early
     // Groups of the listed sets a cover may leave to the fill, when none covers them all.
     uint32_t most_left = 16;
-    // The sets of a group tried in the order that looks one choice ahead (see exact_cover.cpp);
-    // each order settles lists the other does not within the same time.
-    bool look_ahead = false;
+    cover_order order = cover_order::linked;
 };
 
 // True when it found a packing on job.discs discs (written to `out`, by group index); false

@@ -10,17 +10,20 @@ namespace {
 
 using sizes = std::vector<int64_t>;
 
+constexpr cover_order all_orders[] = {cover_order::linked, cover_order::fewest_beside,
+                                      cover_order::look_ahead};
+
 // Lists the fill sets and searches a cover with `seed`; true when one was found.
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
            uint64_t steps = 1000000, uint32_t most_in_set = 5, uint32_t most_left = 16,
-           bool look_ahead = false) {
+           cover_order order = cover_order::linked) {
     fill_sets sets;
     const fill_set_listing listing{
         s.data(),   static_cast<uint32_t>(s.size()), capacity, discs, 10000000, time_budget(),
         most_in_set};
     if (!list_fill_sets(listing, sets))
         return false;
-    exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left, look_ahead};
+    exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left, order};
     return exact_cover_packing(job, p);
 }
 
@@ -110,17 +113,17 @@ TEST(exact_cover, packs_lists_that_fill_their_discs_exactly_or_finds_nothing) {
     for (const cover_case& c : cases) {
         for (uint32_t most_in_set : {5u, 4u}) {
             for (uint32_t most_left : {0u, 16u}) {
-                for (const bool look_ahead : {false, true}) {
+                for (const cover_order order : all_orders) {
                     for (uint64_t seed : {0ull, 11ull}) {
                         SCOPED_TRACE(testing::Message()
                                      << c.what << ", sets of up to " << most_in_set << ", up to "
                                      << most_left << " left"
-                                     << (look_ahead ? ", looking ahead" : ""));
+                                     << ", order " << int(order));
                         const bool found =
                             most_in_set == 5 || most_left > 0 ? c.found : c.found_without_fives;
                         working_packing p;
                         ASSERT_EQ(cover(c.s, c.capacity, c.discs, seed, p, 1000000, most_in_set,
-                                        most_left, look_ahead),
+                                        most_left, order),
                                   found);
                         if (found)
                             expect_full_discs(c.s, c.capacity, c.discs, p);
@@ -243,9 +246,9 @@ TEST(exact_cover, fills_discs_to_within_the_room_the_list_leaves) {
     }
     const int64_t dvd = 4706054144;
     const sizes s = triplets_and_cut_discs(60, 2, dvd, 4, 3);
-    for (const bool look_ahead : {false, true}) {
+    for (const cover_order order : all_orders) {
         working_packing p;
-        ASSERT_TRUE(cover(s, dvd, 62, 0, p, 1000000, 5, 16, look_ahead));
+        ASSERT_TRUE(cover(s, dvd, 62, 0, p, 1000000, 5, 16, order));
         expect_full_discs(s, dvd, 62, p, 180);
     }
 }
