@@ -145,9 +145,11 @@ ko_wide room_once_split(const lone_split& split, int64_t capacity, uint32_t boun
 // the cover, and the search that lets discs overfill does better.
 bool tight_once_split(const lone_split& split, int64_t capacity, uint32_t bound) {
     const ko_wide room = room_once_split(split, capacity, bound);
+    if (room < 0)
+        return false;
     const int64_t lightest =
         *std::min_element(&split.other_sizes[0], &split.other_sizes[0] + split.other_sizes.count());
-    return room >= 0 && room <= lightest / most_room_part;
+    return room <= lightest / most_room_part;
 }
 
 // The exact cover of the groups that do not go alone, onto the bound's discs they leave, the
