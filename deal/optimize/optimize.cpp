@@ -74,6 +74,14 @@ void run_search(void* context, uint32_t index) {
     task.found = search(task.job, task.packed);
 }
 
+// True when the listing holds a set of five groups.
+bool holds_sets_of_five(const fill_sets& sets) {
+    for (uint32_t r = 0; r + 1 < sets.set_start.count(); ++r)
+        if (sets.set_start[r + 1] - sets.set_start[r] == 5)
+            return true;
+    return false;
+}
+
 // Packs a list that fills `bound` discs exactly (within less room than a group) as an exact
 // cover, in rounds of seeded searches; the first of a round that succeeds replaces `p`, and
 // true tells that one did.
@@ -99,9 +107,10 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         optimize_environment round_env = env;
         if (most_in_set < 5)
             round_env.threads = std::min(env.threads, two_level_threads);
-        // Where the listing kept only the sets of up to three, the pass without the sets of five
-        // would search the same sets on two threads: a round more on all of them comes first.
-        const uint32_t rounds = cover_rounds + (most_in_set == 5 && sets.most_in_set == 3 ? 1 : 0);
+        // Where the listing holds no set of five, the pass without them would search the same
+        // sets on two threads: a round more on all of them comes first.
+        const uint32_t rounds =
+            cover_rounds + (most_in_set == 5 && !holds_sets_of_five(sets) ? 1 : 0);
         for (uint32_t round = 0; round < rounds; ++round) {
             if (share.ended())
                 return false;
