@@ -454,7 +454,7 @@ class cover_search {
     }
 
     // Every group some set holds is on a chosen disc or left: the groups that no set holds and
-    // those left go onto the discs left, if they fill them exactly.
+    // those left go onto the discs left, if they fill them (to within the room).
     bool pack_leftover() {
         leftover.clear();
         ko_value_array<int64_t> sizes;
