@@ -128,7 +128,7 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
                                             most_in_set == 5 ? cover_stream : cover_four_stream, w),
                               share,
                               exact_cover_job().most_left,
-                              cover_orders[w % 3]};
+                              cover_orders[w % cover_order_count]};
                       });
             if (take_first_found(tasks, n, p))
                 return true;

@@ -43,8 +43,9 @@ constexpr uint32_t cover_rounds = 2;
 // after it seldom finds a packing it missed.
 constexpr int32_t cover_share[2] = {4, 5};
 // The jobs of a round take the orders in turn: each settles lists the others do not.
-constexpr cover_order cover_orders[3] = {cover_order::linked, cover_order::fewest_beside,
-                                         cover_order::look_ahead};
+constexpr uint32_t cover_order_count = 4;
+constexpr cover_order cover_orders[cover_order_count] = {
+    cover_order::linked, cover_order::fewest_beside, cover_order::look_ahead, cover_order::belief};
 // Lists that leave room on the bound's discs go to the cover only where that room is at most
 // this part of their lightest group.
 constexpr int64_t most_room_part = 1024;

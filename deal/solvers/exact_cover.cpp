@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ko_wide.h"
+#include "solvers/cover_beliefs.h"
 #include "solvers/exact_fill.h"
 #include "splitmix64.h"
 
@@ -198,6 +199,8 @@ class cover_search {
         const uint32_t n = size.count();
         build_links();
         count_alone();
+        if (job.order == cover_order::belief)
+            rank_by_belief();
         // First a cover of every listed group; when there is none (not when the steps ran out),
         // again with more and more of them left to the fill.
         bool found = search();
@@ -232,6 +235,22 @@ class cover_search {
             alone.append(is ? 1 : 0);
             alone_left += is ? 1 : 0;
         }
+    }
+
+    // Each set's place among the sets, likeliest first (equals by the order listed), which
+    // order_sets tries them by.
+    void rank_by_belief() {
+        ko_value_array<double> belief;
+        cover_beliefs({&sets, size.count(), job.seed}, job.time, belief);
+        ko_value_array<uint32_t> by_belief;
+        by_belief.fill_counting(belief.count());
+        if (belief.count() > 1) {
+            std::sort(&by_belief[0], &by_belief[0] + belief.count(), [&](uint32_t a, uint32_t b) {
+                return belief[a] != belief[b] ? belief[a] > belief[b] : a < b;
+            });
+        }
+        rank.fill(0, belief.count());
+        for (uint32_t k = 0; k < by_belief.count(); ++k) rank[by_belief[k]] = k;
     }
 
     uint32_t alone_in(uint32_t r) const {
@@ -359,11 +378,13 @@ class cover_search {
         return found;
     }
 
-    // The column of fewest sets left, the first of equals; in the orders that weigh the sets,
-    // of equals the heaviest group's (the heavier a group, the fewer the sets that can take it
-    // once others are chosen), and the first held by one set, which leaves no choice.
+    // The column of fewest sets left, the first of equals (the lightest group's); in the orders
+    // that count the sets they take out, of equals the heaviest group's (the heavier a group,
+    // the fewer the sets that can take it once others are chosen), and the first held by one
+    // set, which leaves no choice. The beliefs settle more lists from the lightest.
     uint32_t fewest_sets() const {
-        const bool weighed = job.order != cover_order::linked;
+        const bool weighed =
+            job.order == cover_order::fewest_beside || job.order == cover_order::look_ahead;
         const uint32_t enough = weighed ? 1 : 0;
         uint32_t c = right[0];
         for (uint32_t j = right[c]; j != 0 && column_size[c] > enough; j = right[j])
@@ -399,6 +420,7 @@ class cover_search {
             const uint64_t taken_out = job.order == cover_order::look_ahead
                                            ? sets_taken_out(r, dead)
                                        : job.order == cover_order::fewest_beside ? sets_beside(r)
+                                       : job.order == cover_order::belief        ? rank[set_at(r)]
                                                                                  : 0;
             if (!dead || leaves_left > 0)
                 tried.append(uint64_t(dead ? UINT32_MAX : taken_out) << 32 | r);
@@ -529,6 +551,7 @@ class cover_search {
     ko_value_array<uint64_t> tried;
     ko_value_array<uint32_t> set_stamp, column_stamp, lost, touched;
     uint32_t stamp = 0;
+    ko_value_array<uint32_t> rank;  // per set: its place by belief
     ko_value_array<uint8_t> alone;  // per position
     uint32_t alone_left = 0;        // of them, on no chosen set
 };

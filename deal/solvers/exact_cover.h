@@ -63,8 +63,10 @@ void drop_sets_of_five(fill_sets& sets);
 
 // The order in which the search tries the sets of a group (see exact_cover.cpp): as linked; or
 // those that take the fewest other sets out first, counted as the sets of their other groups,
-// or exactly by looking one choice ahead. Each settles lists the others do not in the same time.
-enum class cover_order : uint8_t { linked, fewest_beside, look_ahead };
+// or exactly by looking one choice ahead; or the likeliest to be in a cover first, by the
+// beliefs of cover_beliefs.h, drawn once for the search. Each settles lists the others do not
+// in the same time.
+enum class cover_order : uint8_t { linked, fewest_beside, look_ahead, belief };
 
 struct exact_cover_job {
     const fill_sets* sets;

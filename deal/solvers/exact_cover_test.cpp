@@ -11,7 +11,7 @@ namespace {
 using sizes = std::vector<int64_t>;
 
 constexpr cover_order all_orders[] = {cover_order::linked, cover_order::fewest_beside,
-                                      cover_order::look_ahead};
+                                      cover_order::look_ahead, cover_order::belief};
 
 // Lists the fill sets and searches a cover with `seed`; true when one was found.
 bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, working_packing& p,
