@@ -8,6 +8,7 @@
 #include "optimize/tuning.h"
 #include "parallel_tasks.h"
 #include "platform.h"
+#include "solvers/cover_relaxation.h"
 #include "solvers/disc_reduction.h"
 #include "solvers/exact_cover.h"
 #include "solvers/exact_fill.h"
@@ -82,6 +83,18 @@ bool holds_sets_of_five(const fill_sets& sets) {
     return false;
 }
 
+// A job of the cover's rounds: Algorithm X in one of its orders, or the search by the relaxation
+// of the cover.
+struct cover_round_job {
+    exact_cover_job cover;
+    bool by_relaxation;
+};
+
+bool cover_round_packing(const cover_round_job& job, working_packing& p) {
+    return job.by_relaxation ? relaxation_cover_packing(job.cover, p)
+                             : exact_cover_packing(job.cover, p);
+}
+
 // Packs a list that fills `bound` discs exactly (within less room than a group) as an exact
 // cover, in rounds of seeded searches; the first of a round that succeeds replaces `p`, and
 // true tells that one did.
@@ -114,22 +127,22 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
         for (uint32_t round = 0; round < rounds; ++round) {
             if (share.ended())
                 return false;
-            ko_array<search_task<exact_cover_job>> tasks;
-            run_round(tasks, round_env, run_search<exact_cover_job, exact_cover_packing>,
-                      [&](uint32_t w) {
-                          return exact_cover_job{
-                              &sets,
-                              capacity,
-                              bound,
-                              steps << (2 * round),
-                              round == 0 && w == 0
-                                  ? 0
-                                  : seed_of(round,
-                                            most_in_set == 5 ? cover_stream : cover_four_stream, w),
-                              share,
-                              exact_cover_job().most_left,
-                              cover_orders[w % cover_order_count]};
-                      });
+            ko_array<search_task<cover_round_job>> tasks;
+            run_round(
+                tasks, round_env, run_search<cover_round_job, cover_round_packing>,
+                [&](uint32_t w) {
+                    const bool by_relaxation =
+                        w == relaxation_cover_job && n <= most_relaxation_groups;
+                    return cover_round_job{
+                        {&sets, capacity, bound,
+                         (by_relaxation ? relaxation_cover_steps : steps) << (2 * round),
+                         round == 0 && w == 0
+                             ? 0
+                             : seed_of(round, most_in_set == 5 ? cover_stream : cover_four_stream,
+                                       w),
+                         share, exact_cover_job().most_left, cover_orders[w % cover_order_count]},
+                        by_relaxation};
+                });
             if (take_first_found(tasks, n, p))
                 return true;
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "solvers/cover_relaxation.h"
 #include "solvers/exact_cover.h"
 
 // Seeded jobs of one round. Their number is fixed, never the thread count, so that the result
@@ -46,6 +47,12 @@ constexpr int32_t cover_share[2] = {4, 5};
 constexpr uint32_t cover_order_count = 4;
 constexpr cover_order cover_orders[cover_order_count] = {
     cover_order::linked, cover_order::fewest_beside, cover_order::look_ahead, cover_order::belief};
+// On lists short enough for it, the last job of a round searches by the relaxation of the
+// cover instead (cover_relaxation.h), with these pivots, four times more each round: it settles
+// in a second the lists of a few groups a disc that Algorithm X does not in a minute, and some
+// of those it does are slower by it.
+constexpr uint32_t relaxation_cover_job = round_jobs - 1;
+constexpr uint64_t relaxation_cover_steps = 250000;
 // Lists that leave room on the bound's discs go to the cover only where that room is at most
 // this part of their lightest group.
 constexpr int64_t most_room_part = 1024;

@@ -362,6 +362,8 @@ class cover_search {
         order_sets(c);
         bool found = false;
         for (uint32_t q = base; q < tried.count() && !found; ++q) {
+            if (twin_tried(base, q))
+                continue;
             if (!steps.take())
                 break;
             found = try_set(static_cast<uint32_t>(tried[q]));
@@ -376,6 +378,27 @@ class cover_search {
         }
         uncover(c);
         return found;
+    }
+
+    // Whether a set of the same sizes as the one at tried[q] was tried before it at this
+    // choice: groups of equal size trade places in any cover, so that one fails as it did.
+    bool twin_tried(uint32_t base, uint32_t q) const {
+        const uint32_t r = set_at(static_cast<uint32_t>(tried[q]));
+        for (uint32_t p = base; p < q; ++p)
+            if (same_sizes(set_at(static_cast<uint32_t>(tried[p])), r))
+                return true;
+        return false;
+    }
+
+    bool same_sizes(uint32_t a, uint32_t b) const {
+        const uint32_t from_a = sets.set_start[a], from_b = sets.set_start[b];
+        const uint32_t count = sets.set_start[a + 1] - from_a;
+        if (sets.set_start[b + 1] - from_b != count)
+            return false;
+        for (uint32_t k = 0; k < count; ++k)
+            if (size[sets.set_items[from_a + k]] != size[sets.set_items[from_b + k]])
+                return false;
+        return true;
     }
 
     // The column of fewest sets left, the first of equals (the lightest group's); in the orders
