@@ -153,7 +153,8 @@ struct known_optimum_case {
     int64_t capacity;
     int count;  // triplets or discs
     // 3: triplets; 1: triplets of quarters to halves and one group that goes alone (the
-    // optimum one disc more); else discs cut into up to this many pieces
+    // optimum one disc more); 0: discs cut into two or three pieces; else discs cut into up to
+    // this many pieces
     int most_pieces;
 };
 
@@ -164,9 +165,10 @@ class optimize_known_optimum : public ::testing::TestWithParam<known_optimum_cas
 TEST_P(optimize_known_optimum, ReachesTheOptimumAndSaysSo) {
     const known_optimum_case& c = GetParam();
     std::mt19937_64 random(uint64_t(c.capacity) ^ uint64_t(c.count));
-    sizes s = c.most_pieces == 3   ? exact_triplets(random, c.count, c.capacity)
-              : c.most_pieces == 1 ? augmented_triplets(random(), uint32_t(c.count), c.capacity)
-                                   : cut_discs(random, c.count, c.capacity, c.most_pieces);
+    sizes s = c.most_pieces == 3 ? exact_triplets(random, c.count, c.capacity)
+              : c.most_pieces == 1
+                  ? augmented_triplets(random(), uint32_t(c.count), c.capacity)
+                  : cut_discs(random, c.count, c.capacity, std::max(c.most_pieces, 3));
     const uint32_t optimum = uint32_t(c.count) + (c.most_pieces == 1 ? 1 : 0);
     ko_array<file_group> groups = groups_of(s);
     best_packing best = one_per_disc(groups);
@@ -186,6 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                       known_optimum_case{"largest_capacity_triplets", INT64_MAX, 50, 3},
                       known_optimum_case{"dvd_discs_cut_in_up_to_4", dvd, 60, 4},
                       known_optimum_case{"small_capacity_cut_discs", 1000, 40, 6},
+                      // Two or three pieces a disc: many more sets fill a disc by chance than
+                      // those of the packing.
+                      known_optimum_case{"small_capacity_discs_cut_in_2_or_3", 1000, 70, 0},
                       // Too many sizes for the dives: the group alone leaves the others to the
                       // exact cover.
                       known_optimum_case{"quarter_triplets_402_and_one_alone", 1000000, 134, 1}),
@@ -240,6 +245,34 @@ TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
             EXPECT_EQ(best.best_discs.count(), uint32_t(list.first));
             expect_same_as_first(first, best, threads);
         }
+    }
+}
+
+// 81 discs of 1,000 cut into two or three pieces, as the bench's IRUP-type lists: Algorithm X
+// found no cover in 16,000,000 steps in any of its orders and seeds tried, the search by the
+// relaxation finds one in its first round, the same on any number of threads.
+TEST(optimize_packing, CoversByTheRelaxationWhereAlgorithmXDoesNot) {
+    const sizes s = {
+        223, 107, 837, 94,  620, 288, 549, 533, 265, 735, 487, 426, 98,  900, 28,  356, 261, 178,
+        454, 879, 4,   592, 642, 684, 270, 551, 576, 686, 845, 139, 377, 541, 381, 504, 480, 479,
+        242, 644, 235, 825, 71,  255, 185, 710, 408, 815, 678, 895, 471, 140, 370, 365, 674, 946,
+        143, 79,  464, 440, 160, 356, 128, 945, 316, 55,  590, 279, 312, 356, 249, 294, 173, 536,
+        112, 336, 50,  906, 758, 227, 175, 61,  641, 623, 474, 4,   312, 68,  200, 138, 247, 357,
+        690, 109, 827, 67,  488, 179, 572, 840, 644, 820, 215, 413, 335, 14,  467, 783, 660, 524,
+        203, 217, 2,   205, 785, 678, 490, 635, 360, 318, 65,  648, 495, 194, 352, 455, 242, 574,
+        765, 546, 623, 686, 541, 783, 933, 542, 297, 316, 125, 536, 828, 54,  146, 233, 444, 278,
+        231, 769, 526, 773, 530, 180, 178, 751, 522, 763, 163, 75,  302, 100, 322, 540, 112, 386,
+        155, 869, 459, 105, 64,  548, 451, 939, 268, 121, 482, 513, 460, 758, 131, 512, 121, 314,
+        879, 436, 549, 75,  518, 827, 365, 167, 172, 68,  244, 50,  264, 712, 378};
+    ko_array<file_group> groups = groups_of(s);
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t threads : {1u, 2u, 8u}) {
+        best_packing best = one_per_disc(groups);
+        const optimize_outcome outcome = optimized(groups, best, 1000, threads);
+        expect_valid(groups, best.best_discs, 1000);
+        EXPECT_EQ(best.best_discs.count(), 81u);
+        EXPECT_TRUE(outcome.proven_optimal);
+        expect_same_as_first(first, best, threads);
     }
 }
 
