@@ -131,11 +131,10 @@ bool cover_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_
             run_round(
                 tasks, round_env, run_search<cover_round_job, cover_round_packing>,
                 [&](uint32_t w) {
-                    const bool by_relaxation =
-                        w == relaxation_cover_job && n <= most_relaxation_groups;
+                    const bool by_relaxation = most_in_set == 5 && w == relaxation_cover_job &&
+                                               n <= most_relaxation_groups;
                     return cover_round_job{
-                        {&sets, capacity, bound,
-                         (by_relaxation ? relaxation_cover_steps : steps) << (2 * round),
+                        {&sets, capacity, bound, steps << (2 * round),
                          round == 0 && w == 0
                              ? 0
                              : seed_of(round, most_in_set == 5 ? cover_stream : cover_four_stream,

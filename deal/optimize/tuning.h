@@ -47,12 +47,10 @@ constexpr int32_t cover_share[2] = {4, 5};
 constexpr uint32_t cover_order_count = 4;
 constexpr cover_order cover_orders[cover_order_count] = {
     cover_order::linked, cover_order::fewest_beside, cover_order::look_ahead, cover_order::belief};
-// On lists short enough for it, the last job of a round searches by the relaxation of the
-// cover instead (cover_relaxation.h), with these pivots, four times more each round: it settles
-// in a second the lists of a few groups a disc that Algorithm X does not in a minute, and some
-// of those it does are slower by it.
+// On lists short enough for it, the last job of a round of the first pass searches by the
+// relaxation of the cover instead (cover_relaxation.h), with the same steps: it settles in a
+// second lists of a few groups a disc that Algorithm X does not in a minute.
 constexpr uint32_t relaxation_cover_job = round_jobs - 1;
-constexpr uint64_t relaxation_cover_steps = 250000;
 // Lists that leave room on the bound's discs go to the cover only where that room is at most
 // this part of their lightest group.
 constexpr int64_t most_room_part = 1024;

@@ -13,6 +13,9 @@ constexpr double infeasible = 1e-6;
 // Pivots in a row that move no value before the simplex takes Bland's rule, which cannot
 // cycle, until one does.
 constexpr uint32_t degenerate_run = 50;
+// A pivot of a basis of m rows costs 1 + m * m / pivot_work steps: about the time of a step of
+// Algorithm X for this much work on the inverse.
+constexpr uint64_t pivot_work = 4096;
 
 enum : uint8_t { set_free, set_taken, set_out };
 
@@ -28,9 +31,10 @@ class simplex {
                   const ko_value_array<uint32_t>& columns, uint32_t rows, double discs_left,
                   step_budget& steps, ko_value_array<double>& share) {
         prepare(rows, discs_left);
+        const uint64_t pivot_cost = 1 + uint64_t(m) * m / pivot_work;
         uint32_t degenerate = 0;
         for (;;) {
-            if (!steps.take())
+            if (!steps.take(pivot_cost))
                 return gave_up;
             duals();
             const bool bland = degenerate >= degenerate_run;

@@ -16,6 +16,6 @@ constexpr uint32_t most_relaxation_groups = 256;
 
 // True when it found a packing on job.discs discs (written to `out`, by group index); false
 // when no cover holds every group, when a group is in no listed set, when the list is too long,
-// or when the steps (a step a pivot) or the clock ran out. The job's seed and order are not
-// used. Raises the ko_array errors when storage runs out.
+// or when the steps (a pivot takes more the more groups are left) or the clock ran out. The job's
+// seed and order are not used. Raises the ko_array errors when storage runs out.
 bool relaxation_cover_packing(const exact_cover_job& job, working_packing& out);
