@@ -25,8 +25,9 @@ class simplex {
   public:
     enum outcome { point, no_point, gave_up };
 
-    // Solves the first phase from the basis of the artificial rows; `column_of_row` lists
-    // the sets. On `point`, share[s] is set s's share.
+    // Solves the first phase from the basis of the artificial rows: `columns` lists the free
+    // sets, `row_of_position` the row of each uncovered group. On `point`, share[s] is set s's
+    // share.
     outcome solve(const fill_sets& sets, const ko_value_array<uint32_t>& row_of_position,
                   const ko_value_array<uint32_t>& columns, uint32_t rows, double discs_left,
                   step_budget& steps, ko_value_array<double>& share) {
