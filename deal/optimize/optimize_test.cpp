@@ -13,6 +13,7 @@
 #include "solvers/lower_bounds.h"
 #include "testing/searched_packing.h"
 #include "testing/test_groups.h"
+#include "testing/test_sizes.h"
 
 namespace {
 
@@ -165,10 +166,10 @@ class optimize_known_optimum : public ::testing::TestWithParam<known_optimum_cas
 TEST_P(optimize_known_optimum, ReachesTheOptimumAndSaysSo) {
     const known_optimum_case& c = GetParam();
     std::mt19937_64 random(uint64_t(c.capacity) ^ uint64_t(c.count));
-    sizes s = c.most_pieces == 3 ? exact_triplets(random, c.count, c.capacity)
-              : c.most_pieces == 1
-                  ? augmented_triplets(random(), uint32_t(c.count), c.capacity)
-                  : cut_discs(random, c.count, c.capacity, std::max(c.most_pieces, 3));
+    sizes s = c.most_pieces == 3   ? exact_triplets(random, c.count, c.capacity)
+              : c.most_pieces == 1 ? augmented_triplets(random(), uint32_t(c.count), c.capacity)
+              : c.most_pieces == 0 ? two_or_three_pieces(random(), uint32_t(c.count), c.capacity)
+                                   : cut_discs(random, c.count, c.capacity, c.most_pieces);
     const uint32_t optimum = uint32_t(c.count) + (c.most_pieces == 1 ? 1 : 0);
     ko_array<file_group> groups = groups_of(s);
     best_packing best = one_per_disc(groups);
@@ -217,23 +218,26 @@ void expect_same_as_first(std::vector<std::vector<uint32_t>>& first, const best_
         EXPECT_EQ(layout, first[0]) << threads << " threads";
 }
 
+// On 1, 2 and 8 threads: a valid packing of `optimum` discs, proven optimal, the same on all.
+void expect_proven_optimum_on_any_threads(const ko_array<file_group>& groups, int64_t capacity,
+                                          uint32_t optimum) {
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t threads : {1u, 2u, 8u}) {
+        best_packing best = one_per_disc(groups);
+        const optimize_outcome outcome = optimized(groups, best, capacity, threads);
+        expect_valid(groups, best.best_discs, capacity);
+        EXPECT_EQ(best.best_discs.count(), optimum);
+        EXPECT_TRUE(outcome.proven_optimal);
+        expect_same_as_first(first, best, threads);
+    }
+}
+
 // A run that ends by itself gives the same packing on any number of threads: on a list the
 // fill settles, on one (120 triplets of 100,000) that takes the exact cover, and on one that
 // the dives into the relaxation settle (triplets of a quarter to a half of a disc and a large
 // item, which first fit and the fill leave a disc or more over).
 TEST(optimize_packing, SameResultOnAnyNumberOfThreads) {
-    {
-        ko_array<file_group> groups = groups_of(augmented_triplets(6, 40, 2500));
-        std::vector<std::vector<uint32_t>> first;
-        for (uint32_t threads : {1u, 2u, 8u}) {
-            best_packing best = one_per_disc(groups);
-            const optimize_outcome outcome = optimized(groups, best, 2500, threads);
-            expect_valid(groups, best.best_discs, 2500);
-            EXPECT_EQ(best.best_discs.count(), 41u);
-            EXPECT_TRUE(outcome.proven_optimal);
-            expect_same_as_first(first, best, threads);
-        }
-    }
+    expect_proven_optimum_on_any_threads(groups_of(augmented_triplets(6, 40, 2500)), 2500, 41);
     for (const auto& list : {std::pair<int, int64_t>{40, 1000}, {120, 100000}}) {
         std::mt19937_64 random(3);
         sizes s = exact_triplets(random, list.first, list.second);
@@ -264,16 +268,7 @@ TEST(optimize_packing, CoversByTheRelaxationWhereAlgorithmXDoesNot) {
         231, 769, 526, 773, 530, 180, 178, 751, 522, 763, 163, 75,  302, 100, 322, 540, 112, 386,
         155, 869, 459, 105, 64,  548, 451, 939, 268, 121, 482, 513, 460, 758, 131, 512, 121, 314,
         879, 436, 549, 75,  518, 827, 365, 167, 172, 68,  244, 50,  264, 712, 378};
-    ko_array<file_group> groups = groups_of(s);
-    std::vector<std::vector<uint32_t>> first;
-    for (uint32_t threads : {1u, 2u, 8u}) {
-        best_packing best = one_per_disc(groups);
-        const optimize_outcome outcome = optimized(groups, best, 1000, threads);
-        expect_valid(groups, best.best_discs, 1000);
-        EXPECT_EQ(best.best_discs.count(), 81u);
-        EXPECT_TRUE(outcome.proven_optimal);
-        expect_same_as_first(first, best, threads);
-    }
+    expect_proven_optimum_on_any_threads(groups_of(s), 1000, 81);
 }
 
 // 23 discs of 1,000 cut into up to six pieces: the sets of four and five are too many for the

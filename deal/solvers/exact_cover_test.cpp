@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "testing/full_discs.h"
+
 namespace {
 
 using sizes = std::vector<int64_t>;
@@ -25,20 +27,6 @@ bool cover(const sizes& s, int64_t capacity, uint32_t discs, uint64_t seed, work
         return false;
     exact_cover_job job{&sets, capacity, discs, steps, seed, time_budget(), most_left, order};
     return exact_cover_packing(job, p);
-}
-
-// Every group on one of exactly `discs` discs, each of them full to the byte, or to within
-// `room`.
-void expect_full_discs(const sizes& s, int64_t capacity, uint32_t discs, const working_packing& p,
-                       int64_t room = 0) {
-    ASSERT_EQ(p.disc_of.count(), s.size());
-    ASSERT_EQ(p.discs, discs);
-    std::vector<__int128> load(discs, 0);
-    for (size_t i = 0; i < s.size(); ++i) {
-        ASSERT_LT(p.disc_of[static_cast<uint32_t>(i)], discs);
-        load[p.disc_of[static_cast<uint32_t>(i)]] += s[i];
-    }
-    for (__int128 l : load) EXPECT_TRUE(l <= capacity && l >= capacity - room);
 }
 
 // Triplets after Falkenauer's that fill discs of `capacity` exactly (but for `room` bytes), and

@@ -42,3 +42,25 @@ inline std::vector<int64_t> augmented_triplets(uint64_t seed, uint32_t triplets,
     std::shuffle(s.begin(), s.end(), random);
     return s;
 }
+
+// `discs` discs of `capacity` cut at random into two pieces (six in ten) or three, each at
+// least a twentieth of a disc from the ends, shuffled: many more sets fill a disc by chance
+// than those of the packing, which is the optimum.
+inline std::vector<int64_t> two_or_three_pieces(uint64_t seed, uint32_t discs, int64_t capacity) {
+    std::mt19937_64 random(seed);
+    std::vector<int64_t> s;
+    for (uint32_t d = 0; d < discs; ++d) {
+        std::vector<int64_t> cuts{0, capacity};
+        const size_t pieces = std::uniform_int_distribution<int>(0, 9)(random) < 6 ? 2 : 3;
+        while (cuts.size() < pieces + 1) {
+            const int64_t at = std::uniform_int_distribution<int64_t>(
+                capacity / 20, capacity - capacity / 20)(random);
+            if (std::find(cuts.begin(), cuts.end(), at) == cuts.end())
+                cuts.push_back(at);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 1; k < cuts.size(); ++k) s.push_back(cuts[k] - cuts[k - 1]);
+    }
+    std::shuffle(s.begin(), s.end(), random);
+    return s;
+}
