@@ -15,7 +15,7 @@ constexpr double settled = 1e-3;
 class belief_sweeps {
   public:
     explicit belief_sweeps(const cover_belief_job& job) : job(job), sets(*job.sets) {
-        index_groups();
+        index_group_entries(sets, groups);
         const uint32_t nodes = sets.set_items.count();
         to_set.fill(0, nodes);
         from_set.fill(0, nodes);
@@ -38,18 +38,6 @@ class belief_sweeps {
     }
 
   private:
-    // The nodes (entries of set_items) of each group, group after group.
-    void index_groups() {
-        group_start.fill(0, job.groups + 1);
-        for (uint32_t m = 0; m < sets.set_items.count(); ++m) ++group_start[sets.set_items[m] + 1];
-        for (uint32_t g = 0; g < job.groups; ++g) group_start[g + 1] += group_start[g];
-        group_nodes.fill(0, sets.set_items.count());
-        ko_value_array<uint32_t> next;
-        next.assign(&group_start[0], job.groups);
-        for (uint32_t m = 0; m < sets.set_items.count(); ++m)
-            group_nodes[next[sets.set_items[m]]++] = m;
-    }
-
     // One sweep: each set tells each of its groups what its other groups told it (the odds of
     // the set being chosen, seen from the rest of it), then each group tells each set the odds
     // of none of its other sets being chosen. The largest change of a message.
@@ -61,24 +49,25 @@ class belief_sweeps {
                 from_set[m] = total - to_set[m];
         }
         double change = 0;
-        for (uint32_t g = 0; g < job.groups; ++g) change = std::max(change, tell_sets(g));
+        for (uint32_t g = 0; g < sets.size.count(); ++g) change = std::max(change, tell_sets(g));
         return change;
     }
 
     // The messages of group g to its sets: minus the log of the others' odds summed, each sum
     // from the sums before and after it so that no large term is taken away again.
     double tell_sets(uint32_t g) {
-        const uint32_t from = group_start[g], count = group_start[g + 1] - from;
+        const uint32_t from = groups.start[g], count = groups.start[g + 1] - from;
         if (count == 0)
             return 0;
         double most = -HUGE_VAL;
-        for (uint32_t k = 0; k < count; ++k) most = std::max(most, from_set[group_nodes[from + k]]);
+        for (uint32_t k = 0; k < count; ++k)
+            most = std::max(most, from_set[groups.entries[from + k]]);
         after.fill(0, count + 1);
         for (uint32_t k = count; k-- > 0;)
-            after[k] = after[k + 1] + std::exp(from_set[group_nodes[from + k]] - most);
+            after[k] = after[k + 1] + std::exp(from_set[groups.entries[from + k]] - most);
         double before = 0, change = 0;
         for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t m = group_nodes[from + k];
+            const uint32_t m = groups.entries[from + k];
             const double others = before + after[k + 1];
             before += std::exp(from_set[m] - most);
             const double told =
@@ -93,7 +82,7 @@ class belief_sweeps {
 
     const cover_belief_job& job;
     const fill_sets& sets;
-    ko_value_array<uint32_t> group_start, group_nodes;
+    group_entries groups;             // the nodes of each group
     ko_value_array<double> to_set;    // by node: the log-odds its group gives its set
     ko_value_array<double> from_set;  // by node: the log-odds its set gives its group
     ko_value_array<double> after;

@@ -14,7 +14,6 @@
 
 struct cover_belief_job {
     const fill_sets* sets;
-    uint32_t groups;  // the groups of the list, the positions sets.set_items name
     // Messages start at 0, or drawn small from a seed, which may settle on other beliefs.
     uint64_t seed = 0;
     uint32_t most_sweeps = 100;

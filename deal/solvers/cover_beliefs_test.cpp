@@ -38,7 +38,7 @@ TEST(cover_beliefs, sets_of_the_only_cover_are_likelier_than_one_that_crosses_th
     for (uint64_t seed : {0ull, 5ull}) {
         SCOPED_TRACE(seed);
         ko_value_array<double> belief;
-        cover_beliefs({&sets, sets.size.count(), seed}, time_budget(), belief);
+        cover_beliefs({&sets, seed}, time_budget(), belief);
         ASSERT_EQ(belief.count(), 4u);
         uint32_t chance = 4;
         for (uint32_t r = 0; r < 4; ++r) {
@@ -62,9 +62,9 @@ TEST(cover_beliefs, are_repeatable_finite_and_kept_where_the_time_is_up) {
     const uint32_t count = sets.set_start.count() - 1;
     ASSERT_GT(count, 30u);
     ko_value_array<double> first, again, stopped;
-    cover_beliefs({&sets, sets.size.count(), 3}, time_budget(), first);
-    cover_beliefs({&sets, sets.size.count(), 3}, time_budget(), again);
-    cover_beliefs({&sets, sets.size.count(), 0}, time_budget(clock_held_still, 0, -1), stopped);
+    cover_beliefs({&sets, 3}, time_budget(), first);
+    cover_beliefs({&sets, 3}, time_budget(), again);
+    cover_beliefs({&sets, 0}, time_budget(clock_held_still, 0, -1), stopped);
     ASSERT_EQ(first.count(), count);
     ASSERT_EQ(stopped.count(), count);
     for (uint32_t r = 0; r < count; ++r) {

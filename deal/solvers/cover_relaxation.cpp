@@ -189,21 +189,15 @@ class relaxation_search {
   private:
     // The sets of each group; false when a group is in none.
     bool index_groups() {
-        const uint32_t n = sets.size.count();
-        group_start.fill(0, n + 1);
-        for (uint32_t e = 0; e < sets.set_items.count(); ++e) ++group_start[sets.set_items[e] + 1];
-        for (uint32_t g = 0; g < n; ++g) {
-            if (group_start[g + 1] == 0)
+        index_group_entries(sets, groups);
+        for (uint32_t g = 0; g < sets.size.count(); ++g)
+            if (groups.start[g + 1] == groups.start[g])
                 return false;
-            group_start[g + 1] += group_start[g];
-        }
-        group_sets.fill(0, sets.set_items.count());
-        ko_value_array<uint32_t> next;
-        next.assign(&group_start[0], n);
-        for (uint32_t e = 0; e < sets.set_items.count(); ++e)
-            group_sets[next[sets.set_items[e]]++] = sets.set_of[e];
         return true;
     }
+
+    // The q-th set of the groups, group after group.
+    uint32_t group_set(uint32_t q) const { return sets.set_of[groups.entries[q]]; }
 
     // Solves the relaxation of what is left and, where it has a point that is not whole,
     // settles the uncovered group held by the fewest free sets (the first of equals), trying
@@ -244,9 +238,9 @@ class relaxation_search {
     // The free sets of group g, largest share first (of equals, as listed).
     void sets_by_share(uint32_t g, const ko_value_array<double>& share,
                        ko_value_array<uint32_t>& out) const {
-        for (uint32_t q = group_start[g]; q < group_start[g + 1]; ++q)
-            if (state[group_sets[q]] == set_free)
-                out.append(group_sets[q]);
+        for (uint32_t q = groups.start[g]; q < groups.start[g + 1]; ++q)
+            if (state[group_set(q)] == set_free)
+                out.append(group_set(q));
         if (out.count() > 1) {
             std::sort(&out[0], &out[0] + out.count(), [&](uint32_t a, uint32_t b) {
                 return share[a] != share[b] ? share[a] > share[b] : a < b;
@@ -298,10 +292,10 @@ class relaxation_search {
     // The free sets of group g.
     uint32_t free_sets(uint32_t g, uint32_t& last) const {
         uint32_t k = 0;
-        for (uint32_t q = group_start[g]; q < group_start[g + 1]; ++q) {
-            if (state[group_sets[q]] == set_free) {
+        for (uint32_t q = groups.start[g]; q < groups.start[g + 1]; ++q) {
+            if (state[group_set(q)] == set_free) {
                 ++k;
-                last = group_sets[q];
+                last = group_set(q);
             }
         }
         return k;
@@ -328,8 +322,8 @@ class relaxation_search {
         const uint32_t base = pending.count();
         for (uint32_t e = sets.set_start[s]; e < sets.set_start[s + 1]; ++e) {
             const uint32_t g = sets.set_items[e];
-            for (uint32_t q = group_start[g]; q < group_start[g + 1]; ++q) {
-                const uint32_t t = group_sets[q];
+            for (uint32_t q = groups.start[g]; q < groups.start[g + 1]; ++q) {
+                const uint32_t t = group_set(q);
                 if (state[t] == set_free) {
                     state[t] = set_out;
                     trail.append(t);
@@ -390,11 +384,11 @@ class relaxation_search {
     const fill_sets& sets;
     step_budget steps;
     simplex lp;
-    ko_value_array<uint32_t> group_start, group_sets;  // the sets of each group
-    ko_value_array<uint8_t> state;                     // per set
-    ko_value_array<uint8_t> covered;                   // per group position
-    ko_value_array<uint32_t> trail;                    // sets whose state changed, in turn
-    ko_value_array<uint32_t> pending;                  // sets left out, their groups to settle
+    group_entries groups;              // the entries of each group
+    ko_value_array<uint8_t> state;     // per set
+    ko_value_array<uint8_t> covered;   // per group position
+    ko_value_array<uint32_t> trail;    // sets whose state changed, in turn
+    ko_value_array<uint32_t> pending;  // sets left out, their groups to settle
     uint32_t taken = 0;
     ko_value_array<uint32_t> row_of_position, columns;
 };

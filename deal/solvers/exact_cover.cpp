@@ -241,7 +241,7 @@ class cover_search {
     // order_sets tries them by.
     void rank_by_belief() {
         ko_value_array<double> belief;
-        cover_beliefs({&sets, size.count(), job.seed}, job.time, belief);
+        cover_beliefs({&sets, job.seed}, job.time, belief);
         ko_value_array<uint32_t> by_belief;
         by_belief.fill_counting(belief.count());
         if (belief.count() > 1) {
@@ -613,6 +613,18 @@ bool list_fill_sets(const fill_set_listing& listing, fill_sets& out) {
     out.most_in_set = listing.most_in_set < 5 ? 4 : 5;
     set_lister lister(listing, out);
     return lister.list();
+}
+
+void index_group_entries(const fill_sets& sets, group_entries& out) {
+    const uint32_t groups = sets.size.count();
+    out.start.fill(0, groups + 1);
+    for (uint32_t e = 0; e < sets.set_items.count(); ++e) ++out.start[sets.set_items[e] + 1];
+    for (uint32_t g = 0; g < groups; ++g) out.start[g + 1] += out.start[g];
+    out.entries.fill(0, sets.set_items.count());
+    ko_value_array<uint32_t> next;
+    next.assign(&out.start[0], groups);
+    for (uint32_t e = 0; e < sets.set_items.count(); ++e)
+        out.entries[next[sets.set_items[e]]++] = e;
 }
 
 void drop_sets_of_five(fill_sets& sets) {

@@ -57,6 +57,15 @@ struct fill_set_listing {
 // steps or the clock ran out; with too many sets of four and five, only those of up to three.
 bool list_fill_sets(const fill_set_listing& listing, fill_sets& out);
 
+// The entries of set_items that hold each group, group after group: group g's are
+// entries[start[g]] up to, not including, entries[start[g + 1]], in the order listed.
+struct group_entries {
+    ko_value_array<uint32_t> start;
+    ko_value_array<uint32_t> entries;
+};
+
+void index_group_entries(const fill_sets& sets, group_entries& out);
+
 // Leaves the sets of five out of a listing of sets of up to five, in place, as if it had been
 // listed without them.
 void drop_sets_of_five(fill_sets& sets);
