@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ko_wide.h"
 #include "optimize/seed_streams.h"
 #include "optimize/tuning.h"
 #include "parallel_tasks.h"
@@ -45,6 +46,7 @@ struct round_job {
     uint64_t moves = 0;
     uint32_t result = 0;
     bool timed_out = false;
+    bool gathers = false;  // a part that gathers its room (hold_room_aside)
 };
 
 struct round_context {
@@ -65,6 +67,26 @@ void run_job(void* context, uint32_t index) {
                     job.moves,
                     env.time};
     job.result = reduce_disc_count(r, job.disc_of, job.discs, job.timed_out);
+}
+
+// A part whose discs cannot spare one (their room adds up to less than a disc, or the bound says
+// so) gathers room instead: a stand-in item of gather_share of that room, on a disc of its own,
+// that the job must fit onto the part's other discs. Where it does, one disc keeps that much room
+// once the stand-in is dropped, so the emptiest discs of the next round hold more room between
+// them, until a part of them can spare a disc. A long list of many small groups leaves its room a
+// sliver on each of thousands of discs, out of reach of any part without it.
+void hold_room_aside(int64_t capacity, round_job& job) {
+    ko_wide total = 0;
+    for (uint32_t i = 0; i < job.sizes.count(); ++i) total += job.sizes[i];
+    const ko_wide room = ko_wide(job.discs) * capacity - total;
+    const ko_wide stand_in = std::min<ko_wide>(room * gather_share[0] / gather_share[1], capacity);
+    if (stand_in <= 0)
+        return;
+    job.sizes.append(int64_t(stand_in));
+    job.disc_of.append(job.discs);
+    job.floor = job.discs;
+    job.discs += 1;
+    job.gathers = true;
 }
 
 // A part of a large list for job `w` of a round: the emptiest discs, where the room to save a
@@ -101,6 +123,8 @@ void plan_part(const int64_t* sizes, const working_packing& p,
     }
     job.discs = chosen.count();
     job.floor = bound_l2(&job.sizes[0], job.sizes.count(), capacity);
+    if (job.floor >= job.discs)
+        hold_room_aside(capacity, job);
 }
 
 // The items of every disc together (`members`, disc d from first[d]) and the discs from the
@@ -129,8 +153,13 @@ void index_discs(const int64_t* sizes, const working_packing& p, ko_value_array<
     });
 }
 
-// Takes a part's result that saved discs: its items get the new discs, and the discs are
-// numbered afresh.
+// Discs a part's job saved (fitting the stand-in of a part that gathers saves none).
+int32_t discs_saved(const round_job& job) {
+    return int32_t(job.discs - job.result) - (job.gathers ? 1 : 0);
+}
+
+// Takes a part's result that saved discs or gathered room: its items get the new discs (the
+// stand-in has none), and the discs are numbered afresh.
 void merge_part(const round_job& job, working_packing& p) {
     uint32_t next = p.discs;
     for (uint32_t m = 0; m < job.items.count(); ++m)
@@ -179,28 +208,41 @@ void plan_round(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bou
     }
 }
 
+// Parts by the discs they saved, then one that gathered room above one that did nothing.
+int32_t part_rank(const round_job& job) {
+    const int32_t saved = discs_saved(job);
+    return saved > 0 ? 2 * saved : (job.result < job.discs ? 1 : 0);
+}
+
 // Whole-list jobs by the discs they end on (some started afresh, from more discs than the
-// packing kept), parts by the discs they saved; the first of equals.
+// packing kept), parts by part_rank; the first of equals.
 uint32_t best_job(const round_context& context, bool whole) {
     uint32_t chosen = 0;
     for (uint32_t w = 1; w < context.jobs.count(); ++w) {
         const round_job& a = context.jobs[w];
         const round_job& b = context.jobs[chosen];
-        if (whole ? a.result < b.result : a.discs - a.result > b.discs - b.result)
+        if (whole ? a.result < b.result : part_rank(a) > part_rank(b))
             chosen = w;
     }
     return chosen;
 }
 
+// Without a time limit, rounds go on while a disc was saved in the last most_idle_rounds, or
+// the last rounds gathered room, up to most_gather_rounds of them in a row.
+bool rounds_go_on(const optimize_environment& env, uint32_t idle, uint32_t gathering) {
+    return env.time.limited() || idle < most_idle_rounds ||
+           (gathering > 0 && gathering <= most_gather_rounds);
+}
+
 }  // namespace
 
 // Rounds of disc reduction until the bound is met, the clock ends them, or, without a limit,
-// most_idle_rounds rounds in a row save nothing. True when the clock ended them.
+// rounds_go_on says there is nothing left to try. True when the clock ended them.
 bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32_t bound,
                       const optimize_environment& env, working_packing& p) {
-    uint32_t idle = 0;
-    for (uint32_t round = 0; p.discs > bound && (env.time.limited() || idle < most_idle_rounds);
-         ++round) {
+    uint32_t idle = 0;       // rounds in a row without a disc saved
+    uint32_t gathering = 0;  // of them, the last ones that gathered room
+    for (uint32_t round = 0; p.discs > bound && rounds_go_on(env, idle, gathering); ++round) {
         if (env.time.ended())
             return true;
         round_context context;
@@ -213,10 +255,12 @@ bool reduce_in_rounds(const int64_t* sizes, uint32_t n, int64_t capacity, uint32
             return true;
         run_parallel_tasks(context.jobs.count(), env.threads, run_job, &context);
         const round_job& job = context.jobs[best_job(context, whole)];
-        const bool saved = whole ? job.result < p.discs : job.result < job.discs;
-        if (saved)
+        const bool saved = whole ? job.result < p.discs : discs_saved(job) > 0;
+        const bool gathered = !whole && !saved && job.result < job.discs;
+        if (saved || gathered)
             merge_part(job, p);
         idle = saved ? 0 : idle + 1;
+        gathering = gathered ? gathering + 1 : 0;
         for (uint32_t j = 0; j < context.jobs.count(); ++j)
             if (context.jobs[j].timed_out)
                 return true;

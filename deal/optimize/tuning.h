@@ -15,6 +15,10 @@ constexpr uint32_t whole_list_discs = 1024;
 constexpr uint32_t whole_list_items = 8192;
 constexpr uint32_t part_discs = 256;
 constexpr uint32_t part_items = 4096;
+// A part whose discs cannot spare one gathers this share of their room onto one of them; rounds
+// in a row that only gathered room go on without a time limit up to most_gather_rounds.
+constexpr int64_t gather_share[2] = {3, 4};
+constexpr uint32_t most_gather_rounds = 32;
 // Lists up to this many groups also get a minimum-slack packing, whose search costs more.
 constexpr uint32_t most_slack_items = 20000;
 // Lists up to this size are also packed onto the bound's discs by a search that goes back on
