@@ -112,7 +112,9 @@ class overfill_searcher {
     }
 
     // Best fit heaviest first: each group onto the fullest disc it fits, else onto the least
-    // full one.
+    // full one, the lowest of equals either way. The discs are kept in order of load (equal
+    // loads the highest number first), where both are found by halving: a scan of every disc
+    // for every group took most of a second on 20,000 groups, past a short time limit.
     void start() {
         const uint32_t n = job.count;
         const int64_t* s = job.sizes;
@@ -124,19 +126,43 @@ class overfill_searcher {
         sort_heaviest_first(s, &order[0], n);
         discs.resize(job.discs);
         load.fill(0, job.discs);
+        ko_value_array<uint32_t> by_load;
+        for (uint32_t d = job.discs; d > 0; --d) by_load.append(d - 1);
         for (uint32_t k = 0; k < n; ++k) {
             const uint32_t i = order[k];
-            uint32_t fit = none, least = 0;
-            for (uint32_t d = 0; d < job.discs; ++d) {
-                if (load[d] <= job.capacity - s[i] && (fit == none || load[d] > load[fit]))
-                    fit = d;
-                if (load[d] < load[least])
-                    least = d;
-            }
-            const uint32_t to = fit != none ? fit : least;
+            uint32_t at = last_at_most(by_load, job.capacity - s[i]);
+            if (at == none)
+                at = last_at_most(by_load, load[by_load[0]]);
+            const uint32_t to = by_load[at];
             discs[to].items.append(i);
             load[to] += s[i];
+            move_up(by_load, at);
         }
+    }
+
+    // The last position in `by_load` of a disc loaded at most `most`; none where there is none.
+    uint32_t last_at_most(const ko_value_array<uint32_t>& by_load, int64_t most) const {
+        uint32_t low = 0, high = by_load.count();
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (load[by_load[middle]] <= most)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low == 0 ? none : low - 1;
+    }
+
+    // The disc at position `at` of `by_load` has grown: it moves up past those now below it.
+    void move_up(ko_value_array<uint32_t>& by_load, uint32_t at) const {
+        const uint32_t d = by_load[at];
+        for (; at + 1 < by_load.count() && loaded_below(by_load[at + 1], d); ++at)
+            by_load[at] = by_load[at + 1];
+        by_load[at] = d;
+    }
+
+    bool loaded_below(uint32_t a, uint32_t b) const {
+        return load[a] != load[b] ? load[a] < load[b] : a > b;
     }
 
     // Every set of the disc's groups free to move that one side of an exchange may give,
