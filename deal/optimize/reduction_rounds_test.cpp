@@ -23,7 +23,8 @@ packed_list sliver_short_discs(uint64_t seed, uint32_t discs, int64_t capacity) 
         const int64_t filled = capacity - 1 - int64_t(random() % uint64_t(capacity / 400));
         const int pieces = 3 + int(random() % 4);
         std::vector<int64_t> cuts = {0, filled};
-        for (int k = 1; k < pieces; ++k) cuts.push_back(1 + int64_t(random() % uint64_t(filled - 1)));
+        for (int k = 1; k < pieces; ++k)
+            cuts.push_back(1 + int64_t(random() % uint64_t(filled - 1)));
         std::sort(cuts.begin(), cuts.end());
         for (size_t k = 1; k < cuts.size(); ++k) {
             list.sizes.push_back(cuts[k] - cuts[k - 1]);
